@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every system package the build, the demo and the tests need.
+# Idempotent: installs only what is missing. Runs as root (or through sudo).
+set -euo pipefail
+
+packages=(
+  cmake ninja-build ccache g++ pkg-config git
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev
+  libsqlite3-dev sqlite3 libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev libcups2-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  postgresql-15 postgresql-15-orafce postgresql-contrib
+  xvfb xauth x11-apps imagemagick fonts-dejavu-core
+  socat cups cups-client cups-bsd
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: every package is installed"
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+echo "setup: done"

@@ -1,0 +1,307 @@
+#include "database/Connection.h"
+
+#include "database/Errors.h"
+#include "database/OracleFormat.h"
+#include "database/SqliteFunctions.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimeZone>
+#include <sqlite3.h>
+
+namespace mirvo::db {
+
+namespace {
+
+QString uniqueConnectionName()
+{
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("mirvo-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QString errorText(const QSqlError& error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    return text;
+}
+
+void applyClockFromEnvironment(SessionState& state)
+{
+    const QString value = qEnvironmentVariable("MIRVO_DB_CLOCK").trimmed();
+    if (value.isEmpty())
+        return;
+    if (value.startsWith(QLatin1Char('+')) || value.startsWith(QLatin1Char('-'))) {
+        bool ok = false;
+        const qint64 seconds = value.toLongLong(&ok);
+        if (ok)
+            state.clockOffsetSeconds = seconds;
+        return;
+    }
+    if (const auto fixed = oracle::parseCanonicalDateTime(value))
+        state.fixedClock = *fixed;
+}
+
+} // namespace
+
+Connection::Connection(ConnectionSettings settings)
+    : settings_(std::move(settings)), session_(std::make_unique<SessionState>()),
+      name_(uniqueConnectionName())
+{
+    address_ = parseServerName(settings_.serverName);
+    dialect_ = std::make_unique<Dialect>(address_.engine);
+    session_->user = settings_.userName;
+    applyClockFromEnvironment(*session_);
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::setSettings(ConnectionSettings settings)
+{
+    close();
+    settings_ = std::move(settings);
+    address_ = parseServerName(settings_.serverName);
+    dialect_ = std::make_unique<Dialect>(address_.engine);
+    session_->user = settings_.userName;
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(name_, false);
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(name_) && database().isOpen();
+}
+
+void Connection::raise(const QString& context) const
+{
+    const QString detail = QSqlDatabase::contains(name_) ? errorText(database().lastError()) : QString();
+    throw DatabaseError(detail.isEmpty() ? context : context + QLatin1String(": ") + detail);
+}
+
+void Connection::open(OpenMode mode)
+{
+    close();
+    session_->company = 0;
+    switch (address_.engine) {
+    case Engine::SQLite: {
+        if (mode == OpenMode::ExistingDatabase && !QFileInfo::exists(address_.path))
+            throw DatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(address_.path));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(address_.path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            const QString message = QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
+                                        .arg(address_.path, errorText(db.lastError()));
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            throw DatabaseError(message);
+        }
+        break;
+    }
+    case Engine::PostgreSQL: {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        db.setHostName(address_.host);
+        db.setPort(address_.port);
+        db.setDatabaseName(address_.database);
+        db.setUserName(settings_.userName.isEmpty() ? address_.user : settings_.userName);
+        db.setPassword(settings_.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=mirvo-classificacao-final"));
+        if (!db.open()) {
+            const QString message = QStringLiteral("Não foi possível conectar ao PostgreSQL em %1:%2/%3: %4")
+                                        .arg(address_.host)
+                                        .arg(address_.port)
+                                        .arg(address_.database, errorText(db.lastError()));
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            throw DatabaseError(message);
+        }
+        if (session_->user.isEmpty())
+            session_->user = db.userName();
+        break;
+    }
+    case Engine::Oracle: {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI")))
+            throw DatabaseError(QStringLiteral(
+                "O driver Oracle do Qt (QOCI) não está instalado nesta estação. Informe em \"SERVER NAME\" "
+                "um banco sqlite:CAMINHO ou postgresql://USUARIO@SERVIDOR:PORTA/BANCO, ou instale o "
+                "driver."));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QOCI"), name_);
+        db.setDatabaseName(address_.database);
+        db.setUserName(settings_.userName);
+        db.setPassword(settings_.password);
+        if (!db.open()) {
+            const QString message =
+                QStringLiteral("Não foi possível conectar ao Oracle: %1").arg(errorText(db.lastError()));
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            throw DatabaseError(message);
+        }
+        break;
+    }
+    }
+    try {
+        if (address_.engine == Engine::SQLite)
+            prepareSqliteSession();
+        else if (address_.engine == Engine::PostgreSQL)
+            preparePostgresSession();
+        if (afterConnect_)
+            afterConnect_(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    inTransaction_ = false;
+    if (!QSqlDatabase::contains(name_))
+        return;
+    {
+        QSqlDatabase db = database();
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+}
+
+void Connection::prepareSqliteSession()
+{
+    QSqlDatabase db = database();
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DatabaseError(QStringLiteral("Driver SQLite sem acesso ao manipulador nativo."));
+    sqlite3* native = *static_cast<sqlite3* const*>(handle.constData());
+    registerSqliteFunctions(native, session_.get());
+    // Oracle compares LIKE patterns with case; WAL lets readers work while the station writes.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON",
+                               "PRAGMA synchronous=NORMAL", "PRAGMA case_sensitive_like=ON"}) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromLatin1(pragma)))
+            throw DatabaseError(
+                QStringLiteral("%1: %2").arg(QString::fromLatin1(pragma), errorText(q.lastError())));
+    }
+}
+
+void Connection::preparePostgresSession()
+{
+    QSqlDatabase db = database();
+    QSqlQuery q(db);
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    const QStringList statements{
+        QStringLiteral("SET search_path TO mirvo_compat, oracle, pg_catalog, public"),
+        QStringLiteral("SET DateStyle TO ISO, DMY"),
+        QStringLiteral("SET client_min_messages TO warning"),
+        QStringLiteral("SELECT set_config('TimeZone', '%1', false)")
+            .arg(QString::fromLatin1(zone).remove(QLatin1Char('\''))),
+    };
+    for (const QString& sql : statements) {
+        if (!q.exec(sql))
+            throw DatabaseError(
+                QStringLiteral("Preparação da sessão PostgreSQL: %1").arg(errorText(q.lastError())));
+    }
+    applyPostgresClock();
+    applyPostgresCompany();
+}
+
+void Connection::applyPostgresClock()
+{
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT set_config('mirvo.relogio_fixo', ?, false), "
+                             "set_config('mirvo.relogio_deslocamento', ?, false)"));
+    q.addBindValue(session_->fixedClock ? oracle::canonicalDateTime(*session_->fixedClock) : QString());
+    q.addBindValue(QString::number(session_->clockOffsetSeconds));
+    if (!q.exec())
+        raise(QStringLiteral("Relógio da sessão"));
+}
+
+void Connection::applyPostgresCompany()
+{
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT set_config('mirvo.empresa', ?, false)"));
+    q.addBindValue(QString::number(session_->company));
+    if (!q.exec())
+        raise(QStringLiteral("Empresa da sessão"));
+}
+
+void Connection::setSessionCompany(qint64 company)
+{
+    session_->company = company;
+    if (address_.engine == Engine::PostgreSQL && isOpen())
+        applyPostgresCompany();
+}
+
+void Connection::setFixedClock(const QDateTime& value)
+{
+    session_->fixedClock = value;
+    session_->clockOffsetSeconds = 0;
+    if (address_.engine == Engine::PostgreSQL && isOpen())
+        applyPostgresClock();
+}
+
+void Connection::setClockOffset(qint64 seconds)
+{
+    session_->fixedClock.reset();
+    session_->clockOffsetSeconds = seconds;
+    if (address_.engine == Engine::PostgreSQL && isOpen())
+        applyPostgresClock();
+}
+
+void Connection::resetClock()
+{
+    setClockOffset(0);
+}
+
+void Connection::beginTransaction()
+{
+    if (inTransaction_)
+        return;
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        raise(QStringLiteral("Não foi possível iniciar a transação"));
+    inTransaction_ = true;
+}
+
+void Connection::commit()
+{
+    if (!inTransaction_)
+        return;
+    QSqlDatabase db = database();
+    if (!db.commit())
+        raise(QStringLiteral("Não foi possível confirmar a transação"));
+    inTransaction_ = false;
+}
+
+void Connection::rollback()
+{
+    if (!inTransaction_)
+        return;
+    inTransaction_ = false;
+    QSqlDatabase db = database();
+    if (!db.rollback())
+        raise(QStringLiteral("Não foi possível desfazer a transação"));
+}
+
+void Connection::execute(const QString& suiteSql)
+{
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Conexão com o banco de dados fechada."));
+    QSqlQuery q(database());
+    const PreparedText text = dialect_->prepare(suiteSql);
+    if (!text.occurrences.isEmpty())
+        throw DatabaseError(QStringLiteral("Comando com parâmetros executado sem valores."));
+    if (!q.exec(text.sql))
+        throw DatabaseError(errorText(q.lastError()));
+}
+
+} // namespace mirvo::db

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "database/Dialect.h"
+#include "database/Engine.h"
+#include "database/SessionState.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace mirvo::db {
+
+struct ConnectionSettings
+{
+    QString serverName; // "SERVER NAME": sqlite:PATH, postgresql://USER@HOST:PORT/DB or an Oracle descriptor
+    QString userName;   // "USER NAME"
+    QString password;   // "PASSWORD"; never logged
+};
+
+enum class OpenMode
+{
+    ExistingDatabase,
+    CreateIfMissing, // the embedded engine may create its file (demo builder, tests)
+};
+
+// One connection to the suite's database: engine, dialect, session state and transactions.
+class Connection
+{
+public:
+    explicit Connection(ConnectionSettings settings);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the connection and prepares the engine session; then runs the after-connect step.
+    // Raises DatabaseError with the engine's message; a failed open leaves the connection closed.
+    void open(OpenMode mode = OpenMode::ExistingDatabase);
+    void close();
+    bool isOpen() const;
+
+    const ConnectionSettings& settings() const { return settings_; }
+    void setSettings(ConnectionSettings settings);
+    Engine engine() const { return address_.engine; }
+    const ServerAddress& address() const { return address_; }
+    const Dialect& dialect() const { return *dialect_; }
+    QSqlDatabase database() const;
+
+    // Runs after every successful connect (the host prepares the session there).
+    void setAfterConnect(std::function<void(Connection&)> step) { afterConnect_ = std::move(step); }
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+    // The session company that MIRVO.PKG_MIRVO.Get_Empresa returns.
+    void setSessionCompany(qint64 company);
+    qint64 sessionCompany() const { return session_->company; }
+
+    // The database clock ("SYSDATE"): fixed, or the real clock moved by an offset. Also read at open
+    // from the environment variable MIRVO_DB_CLOCK ("yyyy-MM-dd HH:mm:ss", or "+SECONDS"/"-SECONDS").
+    void setFixedClock(const QDateTime& value);
+    void setClockOffset(qint64 seconds);
+    void resetClock();
+    const SessionState& session() const { return *session_; }
+
+    // Runs one statement without parameters (schema work, session settings).
+    void execute(const QString& suiteSql);
+
+private:
+    void prepareSqliteSession();
+    void preparePostgresSession();
+    void applyPostgresClock();
+    void applyPostgresCompany();
+    [[noreturn]] void raise(const QString& context) const;
+
+    ConnectionSettings settings_;
+    ServerAddress address_;
+    std::unique_ptr<Dialect> dialect_;
+    std::unique_ptr<SessionState> session_;
+    QString name_;
+    std::function<void(Connection&)> afterConnect_;
+    bool inTransaction_ = false;
+};
+
+} // namespace mirvo::db

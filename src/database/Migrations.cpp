@@ -1,0 +1,134 @@
+#include "database/Migrations.h"
+
+#include "database/Connection.h"
+#include "database/Errors.h"
+#include "database/PostgresCompatibility.h"
+#include "database/SqlStatement.h"
+#include "database/SuiteSchema.h"
+
+#include <functional>
+#include <vector>
+
+namespace mirvo::db::schema {
+
+namespace {
+
+const QString kVersionTable = QStringLiteral("MIRVO.VERSAO_ESQUEMA_CLASSIF_FINAL");
+
+void executeAll(Connection& c, const QStringList& statements)
+{
+    for (const QString& sql : statements) {
+        try {
+            c.execute(sql);
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(QStringLiteral("Erro ao criar o esquema (%1): %2")
+                                    .arg(sql.left(80).simplified(), e.message()));
+        }
+    }
+}
+
+void applyBaseSchema(Connection& c)
+{
+    if (c.engine() == Engine::PostgreSQL) {
+        executeAll(c, postgresCompatibilityStatements());
+        QStringList schemas;
+        for (const QString& schema : Dialect::suiteSchemas())
+            schemas << QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema.toLower());
+        executeAll(c, schemas);
+    } else {
+        executeAll(
+            c, {QStringLiteral("CREATE TABLE IF NOT EXISTS MIRVO_SEQUENCIAS (NOME VARCHAR(100) PRIMARY KEY, "
+                               "VALOR INTEGER NOT NULL)"),
+                QStringLiteral("CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR(1))"),
+                QStringLiteral("INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)")});
+    }
+    executeAll(c, suiteTableStatements());
+    QStringList sequences;
+    for (const QString& name : suiteSequenceNames()) {
+        const QStringList parts = name.split(QLatin1Char('.'));
+        const QString object = c.dialect().objectName(parts.value(0), parts.value(1));
+        if (c.engine() == Engine::PostgreSQL)
+            sequences << QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(object);
+        else
+            sequences
+                << QStringLiteral("INSERT INTO MIRVO_SEQUENCIAS (NOME, VALOR) VALUES ('%1', 0)").arg(object);
+    }
+    executeAll(c, sequences);
+    executeAll(c, suiteIndexStatements());
+    executeAll(c, suiteEngineStatements(c.engine()));
+}
+
+// Each migration moves the schema from version - 1 to version. Never edit a released migration: add one.
+const std::vector<std::function<void(Connection&)>>& migrations()
+{
+    static const std::vector<std::function<void(Connection&)>> steps{
+        applyBaseSchema, // 1
+    };
+    return steps;
+}
+
+bool versionTableExists(Connection& c)
+{
+    SqlStatement q(c);
+    if (c.engine() == Engine::SQLite)
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :NOME"));
+    else
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'mirvo' "
+                                "AND table_name = lower(:NOME)"));
+    const QString name = c.engine() == Engine::SQLite ? QStringLiteral("MIRVO__VERSAO_ESQUEMA_CLASSIF_FINAL")
+                                                      : QStringLiteral("VERSAO_ESQUEMA_CLASSIF_FINAL");
+    q.setParameter(QStringLiteral("NOME"), name);
+    return q.scalar().value_or(0).toInt() > 0;
+}
+
+} // namespace
+
+int latestVersion()
+{
+    return static_cast<int>(migrations().size());
+}
+
+int installedVersion(Connection& connection)
+{
+    if (!versionTableExists(connection))
+        return 0;
+    SqlStatement q(connection, QStringLiteral("SELECT MAX(VERSAO) FROM ") + kVersionTable);
+    return q.scalar().value_or(0).toInt();
+}
+
+void migrate(Connection& connection)
+{
+    const int installed = installedVersion(connection);
+    const int latest = latestVersion();
+    if (installed > latest)
+        throw DatabaseError(
+            QStringLiteral("O banco de dados está na versão %1 do esquema da Classificação Final, "
+                           "mais nova que a versão %2 desta estação. Atualize o módulo.")
+                .arg(installed)
+                .arg(latest));
+    if (installed == latest)
+        return;
+    connection.beginTransaction();
+    try {
+        if (installed == 0 && connection.engine() == Engine::PostgreSQL)
+            connection.execute(QStringLiteral("CREATE SCHEMA IF NOT EXISTS mirvo"));
+        if (installed == 0)
+            connection.execute(
+                QStringLiteral("CREATE TABLE ") + kVersionTable +
+                QStringLiteral(" (VERSAO INTEGER NOT NULL PRIMARY KEY, DATA_APLICACAO TIMESTAMP(0))"));
+        for (int version = installed + 1; version <= latest; ++version) {
+            migrations()[static_cast<size_t>(version - 1)](connection);
+            SqlStatement record(connection,
+                                QStringLiteral("INSERT INTO ") + kVersionTable +
+                                    QStringLiteral(" (VERSAO, DATA_APLICACAO) VALUES (:VERSAO, SYSDATE)"));
+            record.setParameter(QStringLiteral("VERSAO"), version);
+            record.execute();
+        }
+        connection.commit();
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+}
+
+} // namespace mirvo::db::schema

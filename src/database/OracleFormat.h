@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// Oracle's number and date masks, for engines that do not speak them natively.
+namespace mirvo::db::oracle {
+
+// Decimal and group characters of 'NLS_NUMERIC_CHARACTERS=''xy''' (x decimal, y group).
+struct NumericCharacters
+{
+    QChar decimal = QLatin1Char(',');
+    QChar group = QLatin1Char('.');
+};
+
+// The suite's session default: Brazilian separators.
+NumericCharacters defaultNumericCharacters();
+
+// Parses the third argument of TO_CHAR; nullopt when it is not a valid NLS_NUMERIC_CHARACTERS setting.
+std::optional<NumericCharacters> parseNumericCharacters(const QString& nlsParameter);
+
+// TO_CHAR(number, mask): masks of 9 0 G D , . with an optional FM prefix. A number that does not fit
+// gives '#' characters, as Oracle does. An empty mask gives the plain number.
+QString formatNumber(double value, const QString& mask, NumericCharacters characters);
+
+// TO_CHAR(date, mask): DD MM YYYY YY HH24 HH MI SS and literal text.
+QString formatDate(const QDateTime& value, const QString& mask);
+
+// TO_DATE(text, mask) with the same elements; nullopt when the text does not match.
+std::optional<QDateTime> parseDate(const QString& text, const QString& mask);
+
+// The canonical text of a date-time stored by the embedded engine: "yyyy-MM-dd HH:mm:ss".
+QString canonicalDateTime(const QDateTime& value);
+// Reads the canonical text back; also accepts "yyyy-MM-dd" and ISO forms with 'T' and milliseconds.
+std::optional<QDateTime> parseCanonicalDateTime(const QString& text);
+
+// MONTHS_BETWEEN: whole months when the days match or both are month ends, else 31-day fractions.
+double monthsBetween(const QDateTime& first, const QDateTime& second);
+
+// ADD_MONTHS: a month end stays a month end.
+QDateTime addMonths(const QDateTime& value, int months);
+
+} // namespace mirvo::db::oracle

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace mirvo::db {
+
+// What the suite's database keeps per session: the user, the company set by SET_EMPRESA, and the
+// clock that "SYSDATE" reads. Tests may fix the clock or shift it.
+struct SessionState
+{
+    QString user;
+    qint64 company = 0;
+    std::optional<QDateTime> fixedClock;
+    qint64 clockOffsetSeconds = 0;
+
+    // The database clock, whole seconds like Oracle's DATE.
+    QDateTime now() const;
+};
+
+} // namespace mirvo::db
