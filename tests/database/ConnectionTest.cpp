@@ -1,0 +1,140 @@
+#include "database/Connection.h"
+#include "database/Errors.h"
+#include "database/Migrations.h"
+#include "database/SqlStatement.h"
+#include "support/QtPrinters.h"
+#include "support/ScratchDatabase.h"
+
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace mirvo;
+using mirvo::test::ScratchDatabase;
+using mirvo::test::TestEngine;
+
+namespace {
+
+std::string openError(const db::ConnectionSettings& settings)
+{
+    db::Connection c(settings);
+    try {
+        c.open();
+    } catch (const db::DatabaseError& e) {
+        EXPECT_FALSE(c.isOpen());
+        return e.message().toStdString();
+    }
+    ADD_FAILURE() << "the connection opened";
+    return {};
+}
+
+TEST(ConnectionErrors, MissingSqliteFileIsAClearError)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nao-existe.db"));
+    EXPECT_EQ(openError({QStringLiteral("sqlite:") + path, {}, {}}),
+              (QStringLiteral("Banco de dados não encontrado: ") + path).toStdString());
+}
+
+TEST(ConnectionErrors, ServerNameIsParsedOrRefused)
+{
+    EXPECT_THROW(db::parseServerName(QStringLiteral("sqlite:")), db::DatabaseError);
+    EXPECT_THROW(db::parseServerName(QStringLiteral("postgresql://semporta")), db::DatabaseError);
+    const auto pg = db::parseServerName(QStringLiteral("postgresql://mirvo@10.1.2.3:5433/frigorifico"));
+    EXPECT_EQ(pg.engine, db::Engine::PostgreSQL);
+    EXPECT_EQ(pg.user, QStringLiteral("mirvo"));
+    EXPECT_EQ(pg.host, QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(pg.port, 5433);
+    EXPECT_EQ(pg.database, QStringLiteral("frigorifico"));
+    EXPECT_EQ(db::parseServerName(QStringLiteral("PRODUCAO")).engine, db::Engine::Oracle);
+}
+
+TEST(ConnectionErrors, OracleWithoutItsDriverSaysSo)
+{
+    if (QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI")))
+        GTEST_SKIP() << "this machine has the Oracle driver";
+    const std::string message =
+        openError({QStringLiteral("PRODUCAO"), QStringLiteral("MIRVO"), QStringLiteral("x")});
+    EXPECT_NE(message.find("O driver Oracle do Qt (QOCI) não está instalado"), std::string::npos) << message;
+}
+
+TEST(ConnectionErrorsPostgreSQL, WrongPasswordAndUnreachableServerCarryTheEnginesMessage)
+{
+    if (!test::postgresConfigured())
+        GTEST_SKIP() << "MIRVO_TEST_PG_URL is not set";
+    const QUrl url(qEnvironmentVariable("MIRVO_TEST_PG_URL"));
+    const std::string wrong = openError({url.toString(), url.userName(), QStringLiteral("senha-errada")});
+    EXPECT_NE(wrong.find("Não foi possível conectar ao PostgreSQL"), std::string::npos) << wrong;
+    EXPECT_NE(wrong.find("password authentication failed"), std::string::npos) << wrong;
+
+    const std::string unreachable = openError(
+        {QStringLiteral("postgresql://postgres@127.0.0.1:1/postgres"), QStringLiteral("postgres"), {}});
+    EXPECT_NE(unreachable.find("127.0.0.1:1/postgres"), std::string::npos) << unreachable;
+}
+
+class ConnectionOnEngine : public testing::TestWithParam<TestEngine>
+{
+protected:
+    void SetUp() override
+    {
+        MIRVO_REQUIRE_ENGINE(GetParam());
+        database_ = std::make_unique<ScratchDatabase>(GetParam());
+        connection_ = database_->connect();
+        db::schema::migrate(*connection_);
+    }
+
+    std::unique_ptr<ScratchDatabase> database_;
+    std::unique_ptr<db::Connection> connection_;
+};
+
+TEST_P(ConnectionOnEngine, AfterConnectRunsOnEveryOpenAndItsFailureClosesTheConnection)
+{
+    db::Connection c(database_->settings());
+    int runs = 0;
+    c.setAfterConnect([&](db::Connection&) { ++runs; });
+    c.open();
+    c.open();
+    EXPECT_EQ(runs, 2);
+    c.setAfterConnect([](db::Connection&) { throw db::DatabaseError(QStringLiteral("papel recusado")); });
+    try {
+        c.open();
+        FAIL() << "the failing step did not reach the caller";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("papel recusado"));
+    }
+    EXPECT_FALSE(c.isOpen());
+}
+
+TEST_P(ConnectionOnEngine, ReconnectStartsWithTheDefaultSessionCompany)
+{
+    connection_->setSessionCompany(5);
+    connection_->open();
+    db::SqlStatement q(*connection_, QStringLiteral("select MIRVO.PKG_MIRVO.Get_Empresa EMPRESA from dual"));
+    EXPECT_EQ(q.scalar().value().toInt(), 0);
+}
+
+TEST_P(ConnectionOnEngine, RollbackUndoesWritesAndCommitKeepsThem)
+{
+    auto count = [&] {
+        db::SqlStatement q(*connection_,
+                           QStringLiteral("SELECT COUNT(*) FROM MIRVO.CLAUSULA_IN WHERE CHAVE = 42"));
+        return q.scalar().value().toInt();
+    };
+    db::SqlStatement insert(*connection_,
+                            QStringLiteral("INSERT INTO MIRVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (42, :N)"));
+    connection_->beginTransaction();
+    insert.setParameter(QStringLiteral("N"), 1);
+    insert.execute();
+    EXPECT_TRUE(connection_->inTransaction());
+    connection_->rollback();
+    EXPECT_FALSE(connection_->inTransaction());
+    EXPECT_EQ(count(), 0);
+    connection_->beginTransaction();
+    insert.execute();
+    connection_->commit();
+    EXPECT_EQ(count(), 1);
+}
+
+MIRVO_INSTANTIATE_FOR_ENGINES(ConnectionOnEngine);
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "database/SqlStatement.h"
+#include "database/Errors.h"
+#include "database/Migrations.h"
+#include "support/QtPrinters.h"
+#include "support/ScratchDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace mirvo;
+using mirvo::test::ScratchDatabase;
+using mirvo::test::TestEngine;
+
+namespace {
+
+class SqlStatementOnEngine : public testing::TestWithParam<TestEngine>
+{
+protected:
+    void SetUp() override
+    {
+        MIRVO_REQUIRE_ENGINE(GetParam());
+        database_ = std::make_unique<ScratchDatabase>(GetParam());
+        connection_ = database_->connect();
+        db::schema::migrate(*connection_);
+        for (int i = 1; i <= 3; ++i) {
+            db::SqlStatement insert(*connection_,
+                                    QStringLiteral("INSERT INTO MIRVO.CLAUSULA_IN (CHAVE, NUMERO, DATA, "
+                                                   "CARACTER) VALUES (7, :N, :D, :C)"));
+            insert.setParameter(QStringLiteral("n"), i * 1.5);
+            insert.setParameter(QStringLiteral("D"), QDateTime(QDate(2025, 12, i), QTime(10, 30, 0)));
+            insert.setParameter(QStringLiteral("C"), i == 3 ? QString() : QStringLiteral("c%1").arg(i));
+            insert.execute();
+        }
+    }
+
+    std::unique_ptr<ScratchDatabase> database_;
+    std::unique_ptr<db::Connection> connection_;
+};
+
+TEST_P(SqlStatementOnEngine, ParameterUsedSeveralTimesBindsEveryOccurrence)
+{
+    db::SqlStatement q(
+        *connection_,
+        QStringLiteral("SELECT COUNT(*) FROM MIRVO.CLAUSULA_IN WHERE ((CARACTER = :C) AND (:C = 'c1')) OR "
+                       "((CARACTER IS NULL) AND (CAST(:c AS VARCHAR(10)) IS NULL))"));
+    EXPECT_EQ(q.parameterNames(), QStringList{QStringLiteral("C")});
+    q.setParameter(QStringLiteral("C"), QStringLiteral("c1"));
+    EXPECT_EQ(q.scalar().value().toInt(), 1);
+    q.setParameterType(QStringLiteral("C"), db::FieldType::String);
+    q.setParameter(QStringLiteral("C"), QVariant());
+    EXPECT_EQ(q.scalar().value().toInt(), 1);
+}
+
+TEST_P(SqlStatementOnEngine, EmptyTextIsStoredAsNull)
+{
+    db::SqlStatement q(*connection_,
+                       QStringLiteral("SELECT COUNT(*) FROM MIRVO.CLAUSULA_IN WHERE CARACTER IS NULL"));
+    EXPECT_EQ(q.scalar().value().toInt(), 1);
+}
+
+TEST_P(SqlStatementOnEngine, ColumnsComeWithTheSuitesTypesAndNames)
+{
+    db::SqlStatement q(*connection_,
+                       QStringLiteral("SELECT CHAVE, NUMERO, DATA, CARACTER, CHAVE, CHAVE \"Chave\", "
+                                      "COUNT(*) OVER () TOTAL FROM MIRVO.CLAUSULA_IN WHERE CHAVE = :K "
+                                      "ORDER BY DATA"));
+    q.setParameter(QStringLiteral("K"), 7);
+    q.execute();
+    ASSERT_EQ(q.columnCount(), 7);
+    const std::vector<std::pair<QString, db::FieldType>> expected{
+        {QStringLiteral("CHAVE"), db::FieldType::Integer},
+        {QStringLiteral("NUMERO"), db::FieldType::Float},
+        {QStringLiteral("DATA"), db::FieldType::DateTime},
+        {QStringLiteral("CARACTER"), db::FieldType::String},
+        {QStringLiteral("CHAVE_1"), db::FieldType::Integer},
+        {QStringLiteral("Chave_2"), db::FieldType::Integer},
+        {QStringLiteral("TOTAL"), db::FieldType::Integer}};
+    for (int i = 0; i < q.columnCount(); ++i) {
+        EXPECT_EQ(q.column(i).name, expected[static_cast<size_t>(i)].first);
+        EXPECT_EQ(q.column(i).type, expected[static_cast<size_t>(i)].second)
+            << q.column(i).name.toStdString();
+    }
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("chave")).typeId(), QMetaType::LongLong);
+    EXPECT_DOUBLE_EQ(q.value(QStringLiteral("NUMERO")).toDouble(), 1.5);
+    EXPECT_EQ(q.value(QStringLiteral("DATA")).toDateTime(), QDateTime(QDate(2025, 12, 1), QTime(10, 30, 0)));
+    int rows = 1;
+    while (q.next())
+        ++rows;
+    EXPECT_EQ(rows, 3);
+    EXPECT_FALSE(q.next());
+}
+
+TEST_P(SqlStatementOnEngine, UnknownParameterOrFieldIsAnError)
+{
+    db::SqlStatement q(*connection_, QStringLiteral("SELECT CHAVE FROM MIRVO.CLAUSULA_IN WHERE CHAVE = :K"));
+    try {
+        q.setParameter(QStringLiteral("CRACHA"), 1);
+        FAIL();
+    } catch (const db::DatabaseError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Parâmetro CRACHA não encontrado"));
+    }
+    q.setParameter(QStringLiteral("K"), 7);
+    q.execute();
+    ASSERT_TRUE(q.next());
+    try {
+        q.value(QStringLiteral("ORIGEM"));
+        FAIL();
+    } catch (const db::DatabaseError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Campo ORIGEM não encontrado"));
+    }
+}
+
+TEST_P(SqlStatementOnEngine, EngineErrorsCarryTheEnginesText)
+{
+    db::SqlStatement q(*connection_, QStringLiteral("SELECT NAO_EXISTE FROM MIRVO.CLAUSULA_IN"));
+    try {
+        q.execute();
+        FAIL();
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nao_existe"), Qt::CaseInsensitive)) << e.what();
+    }
+    EXPECT_FALSE(q.isActive());
+}
+
+TEST_P(SqlStatementOnEngine, ValueWithASingleQuoteIsBoundNotSpliced)
+{
+    db::SqlStatement insert(*connection_,
+                            QStringLiteral("INSERT INTO MIRVO.CLAUSULA_IN (CHAVE, CARACTER) VALUES (8, :C)"));
+    insert.setParameter(QStringLiteral("C"), QStringLiteral("D'ÁVILA'; DROP TABLE X --"));
+    insert.execute();
+    db::SqlStatement q(*connection_,
+                       QStringLiteral("SELECT CARACTER FROM MIRVO.CLAUSULA_IN WHERE CARACTER LIKE :P"));
+    q.setParameter(QStringLiteral("P"), QStringLiteral("%'Á%"));
+    EXPECT_EQ(q.scalar().value().toString(), QStringLiteral("D'ÁVILA'; DROP TABLE X --"));
+}
+
+MIRVO_INSTANTIATE_FOR_ENGINES(SqlStatementOnEngine);
+
+} // namespace
