@@ -71,9 +71,8 @@ protected:
     void SetUp() override
     {
         MIRVO_REQUIRE_ENGINE(GetParam());
-        database_ = std::make_unique<ScratchDatabase>(GetParam());
+        database_ = std::make_unique<ScratchDatabase>(GetParam(), ScratchDatabase::Contents::Migrated);
         connection_ = database_->connect();
-        db::schema::migrate(*connection_);
     }
 
     std::unique_ptr<ScratchDatabase> database_;

@@ -18,9 +18,8 @@ protected:
     void SetUp() override
     {
         MIRVO_REQUIRE_ENGINE(GetParam());
-        database_ = std::make_unique<ScratchDatabase>(GetParam());
+        database_ = std::make_unique<ScratchDatabase>(GetParam(), ScratchDatabase::Contents::Migrated);
         connection_ = database_->connect();
-        db::schema::migrate(*connection_);
         for (int i = 1; i <= 3; ++i) {
             db::SqlStatement insert(*connection_,
                                     QStringLiteral("INSERT INTO MIRVO.CLAUSULA_IN (CHAVE, NUMERO, DATA, "

@@ -1,7 +1,11 @@
 #include "support/ScratchDatabase.h"
 
+#include "database/Migrations.h"
+
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,11 +38,86 @@ void adminExecute(const QString& sql)
             db.setPassword(qEnvironmentVariable("MIRVO_TEST_PG_PASSWORD"));
             if (!db.open())
                 throw std::runtime_error(db.lastError().text().toStdString());
+            QSqlQuery quiet(db);
+            quiet.exec(QStringLiteral("SET client_min_messages TO warning"));
         }
         QSqlQuery q(db);
         if (!q.exec(sql))
             throw std::runtime_error((sql + QLatin1String(": ") + q.lastError().text()).toStdString());
     }
+}
+
+QString pgSettingsUrl(const QString& database)
+{
+    const QUrl url(adminUrl());
+    return QStringLiteral("postgresql://%1@%2:%3/%4")
+        .arg(url.userName(), url.host())
+        .arg(url.port(5432))
+        .arg(database);
+}
+
+db::ConnectionSettings pgSettings(const QString& database)
+{
+    return {pgSettingsUrl(database), QUrl(adminUrl()).userName(),
+            qEnvironmentVariable("MIRVO_TEST_PG_PASSWORD")};
+}
+
+// The migrated template of this test program, built on first use and removed when the program ends.
+class Templates
+{
+public:
+    ~Templates()
+    {
+        if (!pgTemplate_.isEmpty()) {
+            try {
+                adminExecute(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE false").arg(pgTemplate_));
+                adminExecute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgTemplate_));
+            } catch (const std::exception&) {
+            }
+        }
+    }
+
+    QString sqliteTemplate()
+    {
+        if (sqliteTemplate_.isEmpty()) {
+            const QString path = dir_.filePath(QStringLiteral("template.db"));
+            db::Connection c({QStringLiteral("sqlite:") + path, QStringLiteral("OPERADOR"), {}});
+            c.open(db::OpenMode::CreateIfMissing);
+            db::schema::migrate(c);
+            c.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            c.close();
+            sqliteTemplate_ = path;
+        }
+        return sqliteTemplate_;
+    }
+
+    QString postgresTemplate()
+    {
+        if (pgTemplate_.isEmpty()) {
+            const QString name = QStringLiteral("mirvo_tpl_%1").arg(QCoreApplication::applicationPid());
+            adminExecute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+            adminExecute(QStringLiteral("CREATE DATABASE %1").arg(name));
+            {
+                db::Connection c(pgSettings(name));
+                c.open();
+                db::schema::migrate(c);
+            }
+            adminExecute(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(name));
+            pgTemplate_ = name;
+        }
+        return pgTemplate_;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString sqliteTemplate_;
+    QString pgTemplate_;
+};
+
+Templates& templates()
+{
+    static Templates instance;
+    return instance;
 }
 
 } // namespace
@@ -53,25 +132,26 @@ bool postgresConfigured()
     return !adminUrl().isEmpty();
 }
 
-ScratchDatabase::ScratchDatabase(TestEngine engine) : engine_(engine)
+ScratchDatabase::ScratchDatabase(TestEngine engine, Contents contents) : engine_(engine)
 {
     if (engine == TestEngine::SQLite) {
-        settings_.serverName = QStringLiteral("sqlite:") + dir_.filePath(QStringLiteral("mirvo.db"));
+        const QString path = dir_.filePath(QStringLiteral("mirvo.db"));
+        settings_.serverName = QStringLiteral("sqlite:") + path;
         settings_.userName = QStringLiteral("OPERADOR");
+        if (contents == Contents::Migrated && !QFile::copy(templates().sqliteTemplate(), path))
+            throw std::runtime_error("could not copy the migrated template");
         return;
     }
     static QAtomicInteger<int> counter;
     pgDatabase_ = QStringLiteral("mirvo_t_%1_%2")
                       .arg(QCoreApplication::applicationPid())
                       .arg(counter.fetchAndAddRelaxed(1));
-    adminExecute(QStringLiteral("CREATE DATABASE %1").arg(pgDatabase_));
-    const QUrl url(adminUrl());
-    settings_.serverName = QStringLiteral("postgresql://%1@%2:%3/%4")
-                               .arg(url.userName(), url.host())
-                               .arg(url.port(5432))
-                               .arg(pgDatabase_);
-    settings_.userName = url.userName();
-    settings_.password = qEnvironmentVariable("MIRVO_TEST_PG_PASSWORD");
+    if (contents == Contents::Migrated)
+        adminExecute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                         .arg(pgDatabase_, templates().postgresTemplate()));
+    else
+        adminExecute(QStringLiteral("CREATE DATABASE %1").arg(pgDatabase_));
+    settings_ = pgSettings(pgDatabase_);
 }
 
 ScratchDatabase::~ScratchDatabase()

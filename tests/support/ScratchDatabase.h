@@ -29,12 +29,19 @@ std::string engineName(const testing::TestParamInfo<TestEngine>& info);
 // The live PostgreSQL of the test command: MIRVO_TEST_PG_URL and MIRVO_TEST_PG_PASSWORD.
 bool postgresConfigured();
 
-// An empty database that exists for the life of the object: a SQLite file in a temporary folder,
-// or a new PostgreSQL database dropped afterwards.
+// A database that exists for the life of the object: a SQLite file in a temporary folder, or a new
+// PostgreSQL database dropped afterwards. Migrated databases are copies of one template per test
+// program, so the schema is built once.
 class ScratchDatabase
 {
 public:
-    explicit ScratchDatabase(TestEngine engine);
+    enum class Contents
+    {
+        Empty,
+        Migrated,
+    };
+
+    explicit ScratchDatabase(TestEngine engine, Contents contents = Contents::Empty);
     ~ScratchDatabase();
     ScratchDatabase(const ScratchDatabase&) = delete;
     ScratchDatabase& operator=(const ScratchDatabase&) = delete;
