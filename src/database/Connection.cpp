@@ -18,8 +18,12 @@ namespace {
 
 QString uniqueConnectionName()
 {
+    // Qt's connection registry is process-wide; the counter's address tells apart the copies of this layer
+    // in one process (the loaded module and a host or test that links the layers too).
     static QAtomicInteger<int> counter;
-    return QStringLiteral("mirvo-%1").arg(counter.fetchAndAddRelaxed(1));
+    return QStringLiteral("mirvo-%1-%2")
+        .arg(reinterpret_cast<quintptr>(&counter), 0, 16)
+        .arg(counter.fetchAndAddRelaxed(1));
 }
 
 QString errorText(const QSqlError& error)

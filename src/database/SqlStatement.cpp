@@ -282,6 +282,7 @@ void SqlStatement::describeColumns()
         Column c;
         const QString base = presentedName(record.fieldName(i));
         c.name = base;
+        c.engineName = record.fieldName(i);
         int& count = seen[base.toUpper()];
         if (count > 0)
             c.name = base + QLatin1Char('_') + QString::number(count);

@@ -27,6 +27,7 @@ struct Column
 {
     QString name; // as Oracle reports it: unquoted names upper case, quoted aliases as written
     FieldType type = FieldType::Unknown;
+    QString engineName; // as the engine itself reports it, for quoting the column back into SQL
 };
 
 // A null of the given field type.

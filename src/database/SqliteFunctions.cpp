@@ -1,11 +1,14 @@
 #include "database/SqliteFunctions.h"
 
+#include "database/Dialect.h"
 #include "database/OracleFormat.h"
+#include "database/ProcedenciaRebaixada.h"
 #include "database/SessionState.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
 
@@ -536,6 +539,35 @@ void fnCurrval(sqlite3_context* ctx, int, sqlite3_value** argv)
     sequenceStep(ctx, argv[0], false);
 }
 
+// ---- server functions of the suite ----
+
+// MIRVO_PEC.pkg_historico_anomalia.procedencia_rebaixada_camara(id_camara, data_abate, banda): runs its
+// query on the calling statement's own connection, so it sees the transaction's rows.
+void fnProcedenciaRebaixadaCamara(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    static const PreparedText text = Dialect(Engine::SQLite).prepare(procedenciaRebaixadaCamaraSql());
+    static const QByteArray sql = text.sql.toUtf8();
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+        return;
+    }
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, &sqlite3_finalize);
+    const QStringList arguments{QStringLiteral("ID_CAMARA"), QStringLiteral("DATA_ABATE"),
+                                QStringLiteral("BANDA")};
+    for (int i = 0; i < text.occurrences.size(); ++i)
+        sqlite3_bind_value(raw, i + 1, argv[arguments.indexOf(text.occurrences[i])]);
+    const int rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW)
+        sqlite3_result_value(ctx, sqlite3_column_value(raw, 0));
+    else if (rc == SQLITE_DONE)
+        sqlite3_result_null(ctx);
+    else
+        resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
 using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 void define(sqlite3* db, const char* name, int argc, Function f, void* data = nullptr,
@@ -584,6 +616,8 @@ void registerSqliteFunctions(sqlite3* db, SessionState* state)
     define(db, "MIRVO__PKG_MIRVO__GET_EMPRESA", 0, fnGetEmpresa, state, false);
     define(db, "NEXTVAL", 1, fnNextval, nullptr, false);
     define(db, "CURRVAL", 1, fnCurrval, nullptr, false);
+    define(db, "MIRVO_PEC__PKG_HISTORICO_ANOMALIA__PROCEDENCIA_REBAIXADA_CAMARA", 3,
+           fnProcedenciaRebaixadaCamara, nullptr, false);
 }
 
 } // namespace mirvo::db

@@ -1,31 +1,35 @@
 #include "database/SuiteSchema.h"
 
+#include "database/SuiteSchemaParts.h"
+
 namespace mirvo::db::schema {
 
 QStringList suiteTableStatements()
 {
-    return {
-        QStringLiteral(
-            "CREATE TABLE MIRVO.CONFIG_MIRVO (ID_CONFIG INTEGER NOT NULL PRIMARY KEY, "
-            "TIPO_SEQUENCIA_ABATE VARCHAR(1), ATIVA_LOG_AUDITORIA INTEGER, CODIGO_PAIS_EMPRESA VARCHAR(10))"),
-        QStringLiteral("CREATE TABLE MIRVO.CLAUSULA_IN (CHAVE INTEGER NOT NULL, NUMERO NUMERIC(20,6), "
-                       "DATA TIMESTAMP(0), CARACTER VARCHAR(4000))"),
-    };
-}
-
-QStringList suiteIndexStatements()
-{
-    return {QStringLiteral("CREATE INDEX IX_CLAUSULA_IN_CHAVE ON MIRVO.CLAUSULA_IN (CHAVE)")};
+    QStringList statements = parts::otherTables();
+    statements << parts::matTables();
+    statements << parts::pcpTables();
+    statements << parts::venTables();
+    statements << parts::pecTables();
+    return statements;
 }
 
 QStringList suiteSequenceNames()
 {
-    return {QStringLiteral("MIRVO_PEC.SQ_HISTORICO_ANOMALIA")};
+    return {
+        QStringLiteral("MIRVO.SQ_LOG_MIRVO"),
+        QStringLiteral("MIRVO_MAT.SQ_INTEGRACAO_LOG"),
+        QStringLiteral("MIRVO_PCP.SQ_ARQUIVOS_GRF_IMPRESSAO"),
+        QStringLiteral("MIRVO_PEC.SQ_REGISTRO_ABATE_OCORRENCIA"),
+        QStringLiteral("MIRVO_PEC.SQ_HISTORICO_ANOMALIA"),
+    };
 }
 
-QStringList suiteEngineStatements(Engine)
+QStringList suiteEngineStatements(Engine engine)
 {
-    return {};
+    QStringList statements = parts::registroAbateTriggers(engine);
+    statements << parts::viewsAndFunctions(engine);
+    return statements;
 }
 
 } // namespace mirvo::db::schema

@@ -66,7 +66,7 @@ db::ConnectionSettings pgSettings(const QString& database)
 class Templates
 {
 public:
-    ~Templates()
+    void release()
     {
         if (!pgTemplate_.isEmpty()) {
             try {
@@ -74,6 +74,7 @@ public:
                 adminExecute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgTemplate_));
             } catch (const std::exception&) {
             }
+            pgTemplate_.clear();
         }
     }
 
@@ -121,6 +122,16 @@ Templates& templates()
 }
 
 } // namespace
+
+void releaseTestDatabases()
+{
+    templates().release();
+    const QString name = QStringLiteral("mirvo-test-admin");
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
 
 std::string engineName(const testing::TestParamInfo<TestEngine>& info)
 {

@@ -58,6 +58,10 @@ private:
     db::ConnectionSettings settings_;
 };
 
+// Drops this program's template databases and closes the server connection; the test main calls it
+// before the application object goes away.
+void releaseTestDatabases();
+
 // Skips (with a message) a PostgreSQL test when no server was configured; the test command always
 // configures one.
 #define MIRVO_REQUIRE_ENGINE(engine)                                                                         \

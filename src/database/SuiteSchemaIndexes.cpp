@@ -1,0 +1,74 @@
+#include "database/SuiteSchema.h"
+
+namespace mirvo::db::schema {
+
+// Index names are global on the embedded engine: every name is unique across schemas.
+QStringList suiteIndexStatements()
+{
+    return {
+        QStringLiteral("CREATE INDEX IX_CLAUSULA_IN_CHAVE ON MIRVO.CLAUSULA_IN (CHAVE)"),
+        QStringLiteral("CREATE INDEX IX_FUNCIONARIO_USERNAME ON MIRVO_RH.FUNCIONARIO (USERNAME)"),
+
+        // Addresses and chambers.
+        QStringLiteral(
+            "CREATE INDEX IX_ENDERECO_ALMOX_CAMARA ON MIRVO_MAT.ENDERECO_ALMOXARIFADO (ID_CAMARA)"),
+        QStringLiteral("CREATE INDEX IX_ENDERECO_ALMOX_ALMOXARIFADO ON MIRVO_MAT.ENDERECO_ALMOXARIFADO "
+                       "(CODIGO_ALMOXARIFADO)"),
+        QStringLiteral("CREATE INDEX IX_ALMOXARIFADO_EMPRESA ON MIRVO_MAT.ALMOXARIFADO (CODIGO_EMPRESA)"),
+        QStringLiteral("CREATE INDEX IX_HIST_BLOQUEIO_ENDERECO ON MIRVO_MAT.HISTORICO_BLOQUEIO_ENDERECO "
+                       "(ID_ENDERECO_ALMOXARIFADO, DATA)"),
+        QStringLiteral("CREATE INDEX IX_HIST_ABERTURA_CAMARA ON MIRVO_PEC.HISTORICO_ABERTURA_CAMARA "
+                       "(ID_CAMARA, DATA_ABATE)"),
+
+        // Integration.
+        QStringLiteral("CREATE INDEX IX_INTEGRACAO_RECURSO_API ON MIRVO_MAT.INTEGRACAO_RECURSO "
+                       "(ID_INTEGRACAO_API, NOME_RECURSO)"),
+        QStringLiteral("CREATE INDEX IX_INTEGRACAO_LOG_RECURSO ON MIRVO_MAT.INTEGRACAO_LOG "
+                       "(ID_INTEGRACAO_RECURSO, DATA_HORA)"),
+
+        // Workstations, labels and graphics.
+        QStringLiteral("CREATE UNIQUE INDEX UX_PARAMETRO_BALANCA_ESTACAO ON MIRVO_PCP.PARAMETRO_BALANCA "
+                       "(CODIGO_EMPRESA, ESTACAO)"),
+        QStringLiteral("CREATE INDEX IX_POSICAO_ETIQUETA_ORIGEM ON MIRVO_PCP.POSICAO_ETIQUETA (ID_ORIGEM)"),
+        QStringLiteral("CREATE INDEX IX_ARQUIVOS_GRF_PACOTE ON MIRVO_PCP.ARQUIVOS_GRF (ID_PACOTE_GRF)"),
+        QStringLiteral("CREATE INDEX IX_LAYOUT_EXP_REGISTRO_LAYOUT ON MIRVO_VEN.LAYOUT_EXP_REGISTRO "
+                       "(ID_LAYOUT_EXP, ORDEM)"),
+        QStringLiteral("CREATE INDEX IX_LAYOUT_EXP_CAMPO_REGISTRO ON MIRVO_VEN.LAYOUT_EXP_CAMPO "
+                       "(ID_LAYOUT_EXP_REGISTRO, ORDEM)"),
+        QStringLiteral("CREATE INDEX IX_LAYOUT_EXP_GRF_PACOTE ON MIRVO_VEN.LAYOUT_EXP_GRF (ID_PACOTE_GRF)"),
+
+        // Purchases and lots.
+        QStringLiteral("CREATE INDEX IX_ORDEM_COMPRA_GADO_EMPRESA ON MIRVO_PEC.ORDEM_COMPRA_GADO "
+                       "(CODIGO_EMPRESA)"),
+        QStringLiteral("CREATE INDEX IX_ITEM_ORDEM_COMPRA_ORDEM ON MIRVO_PEC.ITEM_ORDEM_COMPRA_GADO "
+                       "(ID_ORDEM_COMPRA_GADO)"),
+        QStringLiteral(
+            "CREATE INDEX IX_LOTE_ABATE_ORDEM_COMPRA ON MIRVO_PEC.LOTE_ABATE (ID_ORDEM_COMPRA_GADO)"),
+        QStringLiteral("CREATE INDEX IX_NOMENCLATURA_ABATE_CHAVE ON MIRVO_PEC.NOMENCLATURA_ABATE "
+                       "(CODIGO_EMPRESA, ID_ESPECIE_GADO, ID_IDADE, ID_QUALIDADE_CARCACA)"),
+        QStringLiteral("CREATE INDEX IX_CLASSIF_PESAGEM_ESPECIE ON MIRVO_PEC.CLASSIFICACAO_PESAGEM "
+                       "(ID_ESPECIE_GADO, CODIGO_EMPRESA)"),
+
+        // The oldest free weighing of a lot.
+        QStringLiteral("CREATE INDEX IX_CARCACA_PESAGEM_LOTE ON MIRVO_PEC.CARCACA_PESAGEM "
+                       "(ID_LOTE_ABATE, ID_CARCACA_PESAGEM)"),
+
+        // Slaughter records: a badge of a day and company, the addresses of a day (both sides), the
+        // record that took a weighing, the records of a lot.
+        QStringLiteral("CREATE INDEX IX_REGISTRO_ABATE_DATA_EMPRESA ON MIRVO_PEC.REGISTRO_ABATE "
+                       "(DATA_ABATE, CODIGO_EMPRESA)"),
+        QStringLiteral("CREATE INDEX IX_REGISTRO_ABATE_ENDERECO ON MIRVO_PEC.REGISTRO_ABATE "
+                       "(ID_ENDERECO_ALMOXARIFADO, DATA_ABATE)"),
+        QStringLiteral("CREATE INDEX IX_REGISTRO_ABATE_ENDERECO_B ON MIRVO_PEC.REGISTRO_ABATE "
+                       "(ID_ENDERECO_ALMOXARIFADO_B, DATA_ABATE)"),
+        QStringLiteral(
+            "CREATE INDEX IX_REGISTRO_ABATE_PESAGEM ON MIRVO_PEC.REGISTRO_ABATE (ID_CARCACA_PESAGEM)"),
+        QStringLiteral("CREATE INDEX IX_REGISTRO_ABATE_LOTE ON MIRVO_PEC.REGISTRO_ABATE (ID_LOTE_ABATE)"),
+        QStringLiteral("CREATE INDEX IX_REG_ABATE_OCORR_REGISTRO ON MIRVO_PEC.REGISTRO_ABATE_OCORRENCIA "
+                       "(ID_REGISTRO_ABATE, BANDA)"),
+        QStringLiteral("CREATE INDEX IX_HISTORICO_ANOMALIA_REGISTRO ON MIRVO_PEC.HISTORICO_ANOMALIA "
+                       "(ID_REGISTRO_ABATE)"),
+    };
+}
+
+} // namespace mirvo::db::schema
