@@ -31,7 +31,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
   export DISPLAY=$display
   sleep 1
-  screenshot_args=(--screenshot "$root/build/demo/station.png")
+  # Nobody can work a window on a virtual display: show it, photograph it, and stop.
+  echo "The window is shown for a few seconds; its screenshot is written to build/demo/station.png."
+  screenshot_args=(--screenshot "$root/build/demo/station.png" --quit-after 5000)
 fi
 
 exec_args=(--library "$root/build/src/module/libmirvo_classificacao_final.so"

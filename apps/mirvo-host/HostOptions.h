@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the stand-in host was asked to do.
+struct HostOptions
+{
+    QString modulePath;
+    QString connectionFile;
+    QString serverName;
+    QString userName;
+    QString passwordVariable; // name of the environment variable holding the password
+    QString defaultCompany;
+    std::optional<double> empresa; // SetEmpresa after connecting
+    bool modal = false;
+    QString screenshotPath;
+    int quitAfterMs = -1;
+};
+
+// Parses the command line; on a usage error returns nullopt with the message in `error`.
+std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString& error, QString& helpText);
+
+// The connection text for DBSyncXE in the workstation's ANSI code page: the connection file (UTF-8 lines
+// "NAME=VALUE") or the options. Raises std::runtime_error with the reason when it cannot be built.
+QByteArray buildConnectionText(const HostOptions& options);

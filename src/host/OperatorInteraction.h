@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+namespace mirvo::host {
+
+enum class MessageKind
+{
+    Information,
+    Warning,
+    Error,
+};
+
+// Every message box and question of the module goes through here: the Qt implementation shows real
+// dialogs, tests install a scripted one that records the texts and answers as told.
+class OperatorInteraction
+{
+public:
+    virtual ~OperatorInteraction() = default;
+
+    // A message box with a single OK button; returns once the operator has closed it.
+    virtual void showMessage(MessageKind kind, const QString& text) = 0;
+    // A question answered with yes (true) or no.
+    virtual bool askYesNo(const QString& text) = 0;
+};
+
+// The interaction in use: the Qt dialogs unless something else was installed.
+OperatorInteraction& operatorInteraction();
+
+// Installs an interaction for the life of this object, then puts the previous one back.
+class ScopedOperatorInteraction
+{
+public:
+    explicit ScopedOperatorInteraction(OperatorInteraction& interaction);
+    ~ScopedOperatorInteraction();
+    ScopedOperatorInteraction(const ScopedOperatorInteraction&) = delete;
+    ScopedOperatorInteraction& operator=(const ScopedOperatorInteraction&) = delete;
+
+private:
+    OperatorInteraction* previous_;
+};
+
+} // namespace mirvo::host

@@ -1,0 +1,96 @@
+#include "module/ModuleState.h"
+
+#include "database/Errors.h"
+#include "module/PlaceholderStationWindow.h"
+
+#include <QApplication>
+
+namespace mirvo::module {
+
+namespace {
+
+std::unique_ptr<QDialog> createSearchDialog(const QString& name)
+{
+    auto dialog = std::make_unique<QDialog>();
+    dialog->setObjectName(name);
+    return dialog;
+}
+
+bool widgetApplicationExists()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// Owns the state for the life of the library. A host that unloads without LibExit still gets its
+// windows destroyed; one that exits after destroying its application object gets nothing destroyed,
+// since widgets cannot outlive it.
+struct StateHolder
+{
+    std::unique_ptr<ModuleState> state;
+    ~StateHolder()
+    {
+        if (state && !QCoreApplication::instance())
+            (void)state.release();
+    }
+};
+
+StateHolder& holder()
+{
+    static StateHolder instance;
+    return instance;
+}
+
+} // namespace
+
+ModuleState::ModuleState() : hostLocale_(QLocale())
+{
+    global_ = std::make_unique<host::TGlobal_Library>();
+    pesquisaGlobal7_ = createSearchDialog(QStringLiteral("F_PesquisaGlobal7"));
+    pesquisaGlobal7Report_ = createSearchDialog(QStringLiteral("F_PesquisaGlobal7Report"));
+    launcher_ = std::make_unique<host::StationLauncher>(*global_, placeholderStationWindowFactory());
+    host::setGlobal_Library(global_.get());
+    // Dates as "dd/MM/yyyy" and numbers with a decimal comma wherever the module formats or parses
+    // without an explicit format.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+ModuleState::~ModuleState()
+{
+    // Station windows first: they hold statements on the connection and use the search dialogs.
+    launcher_.reset();
+    std::unique_ptr<QDialog> dialog = std::move(pesquisaGlobal7_);
+    dialog.reset();
+    dialog = std::move(pesquisaGlobal7Report_);
+    dialog.reset();
+    host::setGlobal_Library(nullptr);
+    global_.reset();
+    // Objects of this library whose deletion was posted must go before its code is unloaded.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QLocale::setDefault(hostLocale_);
+}
+
+ModuleState& ModuleState::loaded()
+{
+    StateHolder& h = holder();
+    if (!h.state) {
+        if (!widgetApplicationExists())
+            throw Error(QStringLiteral("O módulo Classificação Final precisa da aplicação de janelas do host "
+                                       "(QApplication) criada antes de ser usado."));
+        h.state.reset(new ModuleState);
+    }
+    return *h.state;
+}
+
+void ModuleState::createAtLoad()
+{
+    if (widgetApplicationExists())
+        loaded();
+}
+
+void ModuleState::unload()
+{
+    std::unique_ptr<ModuleState> state = std::move(holder().state);
+    state.reset();
+}
+
+} // namespace mirvo::module

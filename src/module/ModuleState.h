@@ -1,0 +1,42 @@
+#pragma once
+
+#include "host/GlobalLibrary.h"
+#include "host/StationLauncher.h"
+
+#include <QDialog>
+#include <QLocale>
+#include <memory>
+
+namespace mirvo::module {
+
+// The library's global objects, created when the library is loaded (or, when no widget application
+// existed yet at load, by the first export) and torn down by LibExit.
+class ModuleState
+{
+public:
+    // The loaded state, created now when needed. Raises when there is no widget application.
+    static ModuleState& loaded();
+    // Creation at load time: only when the host already has its widget application.
+    static void createAtLoad();
+    // LibExit: station windows, search dialog, multi-selection search dialog, data context.
+    static void unload();
+
+    ~ModuleState();
+    ModuleState(const ModuleState&) = delete;
+    ModuleState& operator=(const ModuleState&) = delete;
+
+    host::TGlobal_Library& global() { return *global_; }
+    host::StationLauncher& launcher() { return *launcher_; }
+
+private:
+    ModuleState();
+
+    QLocale hostLocale_;
+    std::unique_ptr<host::TGlobal_Library> global_;
+    // The search dialogs arrive with their own windows; until then plain hidden dialogs hold their place.
+    std::unique_ptr<QDialog> pesquisaGlobal7_;
+    std::unique_ptr<QDialog> pesquisaGlobal7Report_;
+    std::unique_ptr<host::StationLauncher> launcher_;
+};
+
+} // namespace mirvo::module
