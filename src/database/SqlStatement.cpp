@@ -302,6 +302,7 @@ void SqlStatement::describeColumns()
         // Expressions have no declared type: the first row tells.
         peeked_ = true;
         peekedValid_ = query_->next();
+        failOnFetchError();
         if (peekedValid_) {
             for (int i = 0; i < record.count(); ++i) {
                 Column& c = columns_[static_cast<size_t>(i)];
@@ -333,6 +334,16 @@ void SqlStatement::loadRow()
         row_[i] = convertTo(query_->value(static_cast<int>(i)), columns_[i].type);
 }
 
+void SqlStatement::failOnFetchError()
+{
+    // A row that fails to compute (a function error at the second row, say) must not look like the end.
+    if (query_->lastError().type() == QSqlError::NoError)
+        return;
+    const QString message = errorText(query_->lastError());
+    close();
+    throw DatabaseError(message);
+}
+
 bool SqlStatement::next()
 {
     if (!active_ || !query_ || !query_->isSelect())
@@ -342,6 +353,8 @@ bool SqlStatement::next()
         onRow_ = peekedValid_;
     } else {
         onRow_ = query_->next();
+        if (!onRow_)
+            failOnFetchError();
     }
     if (onRow_)
         loadRow();

@@ -94,6 +94,7 @@ private:
 
     QVariant bindValue(const Parameter& parameter) const;
     void describeColumns();
+    void failOnFetchError();
     void loadRow();
     QString presentedName(const QString& rawName) const;
 
