@@ -84,7 +84,7 @@ void CachedDataSet::open()
             fields_.clear();
             for (const Column& column : statement_->columns())
                 fields_.push_back(FieldDef{column.name, column.type, 0, false,
-                                           ProviderFlags(pfInUpdate | pfInWhere), false});
+                                           ProviderFlags(pfInUpdate | pfInWhere), false, column.engineName});
             while (statement_->next()) {
                 auto row = newRow();
                 row->values.resize(fields_.size());

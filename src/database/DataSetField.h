@@ -32,6 +32,7 @@ struct FieldDef
     bool fixedChar = false; // fixed-length text: trailing blanks are not part of the value
     ProviderFlags providerFlags = ProviderFlags(pfInUpdate | pfInWhere);
     bool required = false;
+    QString engineName = QString(); // as the engine reported the column (empty for fields declared in memory)
 };
 
 } // namespace mirvo::db

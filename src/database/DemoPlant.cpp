@@ -54,6 +54,7 @@ void buildDemoPlant(Connection& connection, const DemoPlantOptions& options)
         if (options.replace)
             detail::emptySuiteTables(connection);
         detail::fillCompanies(plant);
+        detail::fillDatabaseUsers(plant);
         detail::fillCatalogues(plant);
         detail::fillStorage(plant);
         detail::fillIntegration(plant);

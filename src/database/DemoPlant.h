@@ -89,6 +89,13 @@ struct DemoPlantOptions
     QString serviceUser = QStringLiteral("classificacao@frigorifico-demo.com.br");
     QString servicePassword = QStringLiteral("demo"); // the peer needs it as stored
 
+    // ---- Database users of the login dialog (MIRVO.USUARIO_BANCO; stored only as salted hashes).
+    // SUPERVISOR may type badges by hand, OPERADOR may not. Empty: taken from the environment variables
+    // MIRVO_DEMO_SENHA_SUPERVISOR and MIRVO_DEMO_SENHA_OPERADOR, else the demo defaults "supervisor" and
+    // "operador".
+    QString supervisorPassword;
+    QString operatorPassword;
+
     // ---- A database that already holds a plant: refused unless replace is set
     bool replace = false;
     quint32 seed = 7415; // the same seed builds the same plant

@@ -133,14 +133,15 @@ struct Plant
 // the other one the defaults.
 bool isBandWise(qint64 company);
 
-void fillCompanies(Plant& plant);    // companies, configuration, staff, production lines
-void fillCatalogues(Plant& plant);   // genders, ages, species, products, breeds, typifications, qualities,
-                                     // destinations and reasons, occurrences, weight classes, nomenclatures
-void fillStorage(Plant& plant);      // warehouses, chambers, addresses, blocking and opening history
-void fillIntegration(Plant& plant);  // web APIs and their resources on loopback
-void fillWorkstations(Plant& plant); // scales, DIF terminal, classification stations
-void fillLabels(Plant& plant);       // export layout, ZPL template layout, GRF packages
-void fillParameters(Plant& plant);   // company parameters of the station
+void fillCompanies(Plant& plant);     // companies, configuration, staff, production lines
+void fillCatalogues(Plant& plant);    // genders, ages, species, products, breeds, typifications, qualities,
+                                      // destinations and reasons, occurrences, weight classes, nomenclatures
+void fillStorage(Plant& plant);       // warehouses, chambers, addresses, blocking and opening history
+void fillIntegration(Plant& plant);   // web APIs and their resources on loopback
+void fillWorkstations(Plant& plant);  // scales, DIF terminal, classification stations
+void fillLabels(Plant& plant);        // export layout, ZPL template layout, GRF packages
+void fillParameters(Plant& plant);    // company parameters of the station
+void fillDatabaseUsers(Plant& plant); // logins of the login dialog, hashed
 void fillTodaysSlaughter(Plant& plant); // suppliers, orders, lots, documents, weighings, records
 
 } // namespace mirvo::db::demo::detail

@@ -58,11 +58,21 @@ void applyBaseSchema(Connection& c)
     executeAll(c, suiteEngineStatements(c.engine()));
 }
 
+// Database users of engines without logins (SQLite): the login dialog checks the salted hash.
+void addDatabaseUsers(Connection& c)
+{
+    executeAll(c, {QStringLiteral("CREATE TABLE MIRVO.USUARIO_BANCO ("
+                                  "USUARIO VARCHAR(30) NOT NULL PRIMARY KEY, "
+                                  "SENHA_HASH VARCHAR(255) NOT NULL, "
+                                  "ATIVO INTEGER DEFAULT 1)")});
+}
+
 // Each migration moves the schema from version - 1 to version. Never edit a released migration: add one.
 const std::vector<std::function<void(Connection&)>>& migrations()
 {
     static const std::vector<std::function<void(Connection&)>> steps{
-        applyBaseSchema, // 1
+        applyBaseSchema,  // 1
+        addDatabaseUsers, // 2
     };
     return steps;
 }

@@ -22,6 +22,19 @@ public:
     virtual void showMessage(MessageKind kind, const QString& text) = 0;
     // A question answered with yes (true) or no.
     virtual bool askYesNo(const QString& text) = 0;
+
+    // A system message box with a caption of its own.
+    virtual void showCaptionedMessage(MessageKind kind, const QString& caption, const QString& text) = 0;
+
+    // The station's message window: the text at a font size (points), modal until OK.
+    virtual void showStationMessage(const QString& text, int fontSize) = 0;
+    // The station's message window that presses its own OK 2800 ms after it opens.
+    virtual void showAutoClosingMessage(const QString& text, int fontSize) = 0;
+    // A question in the station's message window: true after "&OK", false after "&Cancelar"; closing the
+    // window without either counts as false.
+    virtual bool askConfirmation(const QString& text) = 0;
+    // The printer port the operator picks under the text; the first port ("PRN") when none is picked.
+    virtual QString choosePrinterPort(const QString& text) = 0;
 };
 
 // The interaction in use: the Qt dialogs unless something else was installed.

@@ -9,13 +9,6 @@ namespace mirvo::module {
 
 namespace {
 
-std::unique_ptr<QDialog> createSearchDialog(const QString& name)
-{
-    auto dialog = std::make_unique<QDialog>();
-    dialog->setObjectName(name);
-    return dialog;
-}
-
 bool widgetApplicationExists()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
@@ -45,8 +38,11 @@ StateHolder& holder()
 ModuleState::ModuleState() : hostLocale_(QLocale())
 {
     global_ = std::make_unique<host::TGlobal_Library>();
-    pesquisaGlobal7_ = createSearchDialog(QStringLiteral("F_PesquisaGlobal7"));
-    pesquisaGlobal7Report_ = createSearchDialog(QStringLiteral("F_PesquisaGlobal7Report"));
+    // The dialogs reach the connection only when opened: it exists once the host has connected.
+    host::TGlobal_Library* global = global_.get();
+    const auto connection = [global]() -> db::Connection& { return global->DBXConnection(); };
+    pesquisaGlobal7_ = std::make_unique<ui::TF_PesquisaGlobal7>(connection);
+    pesquisaGlobal7Report_ = std::make_unique<ui::TF_PesquisaGlobal7Report>(connection);
     launcher_ = std::make_unique<host::StationLauncher>(*global_, placeholderStationWindowFactory());
     host::setGlobal_Library(global_.get());
     // Dates as "dd/MM/yyyy" and numbers with a decimal comma wherever the module formats or parses
@@ -58,10 +54,10 @@ ModuleState::~ModuleState()
 {
     // Station windows first: they hold statements on the connection and use the search dialogs.
     launcher_.reset();
-    std::unique_ptr<QDialog> dialog = std::move(pesquisaGlobal7_);
-    dialog.reset();
-    dialog = std::move(pesquisaGlobal7Report_);
-    dialog.reset();
+    std::unique_ptr<ui::TF_PesquisaGlobal7> pesquisa = std::move(pesquisaGlobal7_);
+    pesquisa.reset();
+    std::unique_ptr<ui::TF_PesquisaGlobal7Report> pesquisaReport = std::move(pesquisaGlobal7Report_);
+    pesquisaReport.reset();
     host::setGlobal_Library(nullptr);
     global_.reset();
     // Objects of this library whose deletion was posted must go before its code is unloaded.

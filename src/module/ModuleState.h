@@ -2,6 +2,8 @@
 
 #include "host/GlobalLibrary.h"
 #include "host/StationLauncher.h"
+#include "ui/PesquisaGlobal7.h"
+#include "ui/PesquisaGlobal7Report.h"
 
 #include <QDialog>
 #include <QLocale>
@@ -27,15 +29,16 @@ public:
 
     host::TGlobal_Library& global() { return *global_; }
     host::StationLauncher& launcher() { return *launcher_; }
+    ui::TF_PesquisaGlobal7& F_PesquisaGlobal7() { return *pesquisaGlobal7_; }
+    ui::TF_PesquisaGlobal7Report& F_PesquisaGlobal7Report() { return *pesquisaGlobal7Report_; }
 
 private:
     ModuleState();
 
     QLocale hostLocale_;
     std::unique_ptr<host::TGlobal_Library> global_;
-    // The search dialogs arrive with their own windows; until then plain hidden dialogs hold their place.
-    std::unique_ptr<QDialog> pesquisaGlobal7_;
-    std::unique_ptr<QDialog> pesquisaGlobal7Report_;
+    std::unique_ptr<ui::TF_PesquisaGlobal7> pesquisaGlobal7_;
+    std::unique_ptr<ui::TF_PesquisaGlobal7Report> pesquisaGlobal7Report_;
     std::unique_ptr<host::StationLauncher> launcher_;
 };
 
