@@ -103,13 +103,7 @@ void Connection::open(OpenMode mode)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(address_.path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        if (!db.open()) {
-            const QString message = QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
-                                        .arg(address_.path, errorText(db.lastError()));
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name_);
-            throw DatabaseError(message);
-        }
+        openOrRaise(db, QStringLiteral("Não foi possível abrir o banco de dados %1").arg(address_.path));
         break;
     }
     case Engine::PostgreSQL: {
@@ -120,15 +114,10 @@ void Connection::open(OpenMode mode)
         db.setUserName(settings_.userName.isEmpty() ? address_.user : settings_.userName);
         db.setPassword(settings_.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=mirvo-classificacao-final"));
-        if (!db.open()) {
-            const QString message = QStringLiteral("Não foi possível conectar ao PostgreSQL em %1:%2/%3: %4")
-                                        .arg(address_.host)
-                                        .arg(address_.port)
-                                        .arg(address_.database, errorText(db.lastError()));
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name_);
-            throw DatabaseError(message);
-        }
+        openOrRaise(db, QStringLiteral("Não foi possível conectar ao PostgreSQL em %1:%2/%3")
+                            .arg(address_.host)
+                            .arg(address_.port)
+                            .arg(address_.database));
         if (session_->user.isEmpty())
             session_->user = db.userName();
         break;
@@ -143,13 +132,7 @@ void Connection::open(OpenMode mode)
         db.setDatabaseName(address_.database);
         db.setUserName(settings_.userName);
         db.setPassword(settings_.password);
-        if (!db.open()) {
-            const QString message =
-                QStringLiteral("Não foi possível conectar ao Oracle: %1").arg(errorText(db.lastError()));
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name_);
-            throw DatabaseError(message);
-        }
+        openOrRaise(db, QStringLiteral("Não foi possível conectar ao Oracle"));
         break;
     }
     }
@@ -164,6 +147,17 @@ void Connection::open(OpenMode mode)
         close();
         throw;
     }
+}
+
+void Connection::openOrRaise(QSqlDatabase& db, const QString& context)
+{
+    if (db.open())
+        return;
+    const QString message = context + QLatin1String(": ") + errorText(db.lastError());
+    // A failed open leaves no registered connection behind.
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+    throw DatabaseError(message);
 }
 
 void Connection::close()

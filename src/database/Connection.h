@@ -69,6 +69,7 @@ public:
     void execute(const QString& suiteSql);
 
 private:
+    void openOrRaise(QSqlDatabase& db, const QString& context);
     void prepareSqliteSession();
     void preparePostgresSession();
     void applyPostgresClock();
