@@ -19,7 +19,7 @@ demo="$root/build/demo/mirvo-demo.db"
 if [ "$rebuild" = yes ]; then rm -f "$demo" "$demo-wal" "$demo-shm"; fi
 if [ ! -f "$demo" ]; then
   echo "Building the demo plant in $demo"
-  build/apps/mirvo-demo/mirvo-demo build --database "sqlite:$demo"
+  build/apps/mirvo-demo/mirvo-demo build --database "sqlite:$demo" --classified 12
 fi
 
 screenshot_args=()

@@ -20,8 +20,9 @@ struct HotStatement
     QVariantMap parameters; // upper-case names
 };
 
-// The statements of the record query, the address list, the chamber summary, the classified-but-unweighed
-// list and the weighing link, with parameters taken from today's slaughter of the company at the workstation.
+// The station's own statements that run for every carcass or on the lists' refresh (the record query, the
+// address list, the chamber summary, the classified lists and summaries, the production line) and the
+// weighing link, with parameters taken from today's slaughter of the company at the workstation.
 std::vector<HotStatement> hotStatements(db::Connection& connection, qint64 company,
                                         const QString& workstation);
 

@@ -53,8 +53,12 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     const QCommandLineOption quitAfter(
         QStringLiteral("quit-after"),
         QStringLiteral("Fecha as janelas e encerra depois de MS milissegundos."), QStringLiteral("MS"));
-    parser.addOptions(
-        {module, file, server, user, passwordEnv, company, empresa, modal, screenshot, quitAfter});
+    const QCommandLineOption reportStartup(
+        QStringLiteral("report-startup"),
+        QStringLiteral(
+            "Mostra o tempo entre Ex_F_ClassificacaoFinal e a janela pronta para o primeiro crachá."));
+    parser.addOptions({module, file, server, user, passwordEnv, company, empresa, modal, screenshot,
+                       quitAfter, reportStartup});
     helpText = parser.helpText();
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -77,6 +81,7 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     o.defaultCompany = parser.value(company);
     o.modal = parser.isSet(modal);
     o.screenshotPath = parser.value(screenshot);
+    o.reportStartup = parser.isSet(reportStartup);
     if (o.connectionFile.isEmpty() == o.serverName.isEmpty()) {
         error = QStringLiteral("Informe --connection-file ou --server (um dos dois).");
         return std::nullopt;

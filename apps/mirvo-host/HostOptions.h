@@ -18,6 +18,7 @@ struct HostOptions
     bool modal = false;
     QString screenshotPath;
     int quitAfterMs = -1;
+    bool reportStartup = false; // print how long the station took to become usable
 };
 
 // Parses the command line; on a usage error returns nullopt with the message in `error`.

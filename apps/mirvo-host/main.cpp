@@ -4,6 +4,7 @@
 #include "ModuleLibrary.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -139,6 +140,15 @@ int main(int argc, char** argv)
     QString error = module.dbSyncXE(connectionText);
     if (error.isEmpty() && options.empresa)
         error = module.setEmpresa(*options.empresa);
+    // The window is usable once the first event after the call is handled: it is shown and its start-up
+    // steps have run.
+    QElapsedTimer startup;
+    if (options.reportStartup)
+        QTimer::singleShot(0, [&startup] {
+            std::printf("janela utilizável em %lld ms\n", static_cast<long long>(startup.elapsed()));
+            std::fflush(stdout);
+        });
+    startup.start();
     if (error.isEmpty())
         error = module.exFClassificacaoFinal(options.modal);
     if (error.isEmpty() && !options.modal && firstVisibleWindow()) {

@@ -1,7 +1,7 @@
 #include "module/ModuleState.h"
 
 #include "database/Errors.h"
-#include "module/PlaceholderStationWindow.h"
+#include "station/ClassificacaoFinalFabrica.h"
 
 #include <QApplication>
 
@@ -43,7 +43,10 @@ ModuleState::ModuleState() : hostLocale_(QLocale())
     const auto connection = [global]() -> db::Connection& { return global->DBXConnection(); };
     pesquisaGlobal7_ = std::make_unique<ui::TF_PesquisaGlobal7>(connection);
     pesquisaGlobal7Report_ = std::make_unique<ui::TF_PesquisaGlobal7Report>(connection);
-    launcher_ = std::make_unique<host::StationLauncher>(*global_, placeholderStationWindowFactory());
+    launcher_ = std::make_unique<host::StationLauncher>(*global_, station::fabricaClassificacaoFinal());
+    // Every message of the module from here on goes through the station's message window.
+    mensagens_ = std::make_unique<ui::TF_Mensagem7Interaction>();
+    mensagensInstaladas_ = std::make_unique<host::ScopedOperatorInteraction>(*mensagens_);
     host::setGlobal_Library(global_.get());
     // Dates as "dd/MM/yyyy" and numbers with a decimal comma wherever the module formats or parses
     // without an explicit format.
@@ -54,6 +57,8 @@ ModuleState::~ModuleState()
 {
     // Station windows first: they hold statements on the connection and use the search dialogs.
     launcher_.reset();
+    mensagensInstaladas_.reset();
+    mensagens_.reset();
     std::unique_ptr<ui::TF_PesquisaGlobal7> pesquisa = std::move(pesquisaGlobal7_);
     pesquisa.reset();
     std::unique_ptr<ui::TF_PesquisaGlobal7Report> pesquisaReport = std::move(pesquisaGlobal7Report_);

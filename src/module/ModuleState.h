@@ -2,6 +2,8 @@
 
 #include "host/GlobalLibrary.h"
 #include "host/StationLauncher.h"
+#include "ui/Mensagem7.h"
+#include "ui/Mensagem7Interaction.h"
 #include "ui/PesquisaGlobal7.h"
 #include "ui/PesquisaGlobal7Report.h"
 
@@ -40,6 +42,8 @@ private:
     std::unique_ptr<ui::TF_PesquisaGlobal7> pesquisaGlobal7_;
     std::unique_ptr<ui::TF_PesquisaGlobal7Report> pesquisaGlobal7Report_;
     std::unique_ptr<host::StationLauncher> launcher_;
+    std::unique_ptr<ui::TF_Mensagem7Interaction> mensagens_;
+    std::unique_ptr<host::ScopedOperatorInteraction> mensagensInstaladas_;
 };
 
 } // namespace mirvo::module

@@ -79,12 +79,22 @@ protected:
         return operador.seen();
     }
 
+    // The station among the windows seen (on a database without a plant its start-up messages come first).
+    static const SeenWindow* station(const std::vector<SeenWindow>& seen)
+    {
+        for (const SeenWindow& s : seen)
+            if (s.objectName == QLatin1String("F_ClassificacaoFinal"))
+                return &s;
+        return nullptr;
+    }
+
     QString stationCompanyLabel()
     {
         const std::vector<SeenWindow> seen = openModal();
-        if (seen.size() != 1 || seen[0].objectName != QLatin1String("F_ClassificacaoFinal"))
+        const SeenWindow* window = station(seen);
+        if (!window)
             return QStringLiteral("<no station window>");
-        for (const QString& label : seen[0].labels)
+        for (const QString& label : window->labels)
             if (label.startsWith(QLatin1String("Empresa: ")))
                 return label;
         return QStringLiteral("<no company label>");
@@ -116,12 +126,17 @@ TEST_P(ModuleLibraryTest, ConnectsAndOpensTheStationModally)
     load();
     ASSERT_EQ(module_->dbSyncXE(connectionText(QStringLiteral("7"))), QString());
     const std::vector<SeenWindow> seen = openModal();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].objectName, QStringLiteral("F_ClassificacaoFinal"));
-    EXPECT_EQ(seen[0].title, QStringLiteral("Classificação Final"));
-    EXPECT_TRUE(seen[0].labels.contains(QStringLiteral("Empresa: 7")))
+    // A database without the suite's configuration: the station says so in its message window first.
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].objectName, QStringLiteral("F_Mensagem7"));
+    EXPECT_TRUE(seen[0].labels.contains(QStringLiteral(
+        "Atenção! Parâmetro \"Tipo Sequência Abate\" não informado nas configurações globais do sistema")))
         << seen[0].labels.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(seen[0].labels.contains(QStringLiteral("Estação: ") + mirvo::host::NomeEstacao()));
+    EXPECT_EQ(seen[1].objectName, QStringLiteral("F_ClassificacaoFinal"));
+    EXPECT_EQ(seen[1].title, QStringLiteral("Classificação Final"));
+    EXPECT_TRUE(seen[1].labels.contains(QStringLiteral("Empresa: 7")))
+        << seen[1].labels.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(seen[1].labels.contains(QStringLiteral("Estação: ") + mirvo::host::NomeEstacao()));
     // Destroyed before the call returned.
     EXPECT_EQ(topLevel(QStringLiteral("F_ClassificacaoFinal")), nullptr);
 }
@@ -172,7 +187,8 @@ TEST_P(ModuleLibraryTest, ModelessOpenReturnsAtOnceWithoutAClockCheck)
     EXPECT_TRUE(station->isVisible());
     EXPECT_FALSE(station->isModal());
     QTest::qWait(50);
-    EXPECT_TRUE(operador.seen().empty()); // no warning
+    for (const SeenWindow& s : operador.seen())
+        EXPECT_NE(s.text, kClockWarning); // no clock check
     station->close();
     EXPECT_FALSE(station.isNull()); // closing hides it
     EXPECT_EQ(module_->libExit(), QString());

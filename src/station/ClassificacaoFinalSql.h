@@ -1,0 +1,61 @@
+#pragma once
+
+#include "database/SqlStatement.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The statements of the final classification window, written once in the suite's SQL. Each comes with the
+// types its parameters are bound with (names as in the text, matched without case).
+namespace mirvo::station::sql {
+
+struct Declaracao
+{
+    QString texto;
+    QList<QPair<QString, db::FieldType>> tiposParametros;
+};
+
+// ---- Record, lookup lists, chamber, parameters, summaries
+Declaracao Q_Registro();
+Declaracao Q_Especie();
+Declaracao Q_Tipificacao();
+Declaracao Q_TipiicacaoCarcaca();
+Declaracao Q_Qualidade();
+Declaracao Q_Idade();
+Declaracao Q_Endereco();
+Declaracao Q_Camara();
+Declaracao Q_Parametros();
+Declaracao qryParametroBalanca();
+Declaracao Q_Classificados();
+Declaracao Q_AClassificar();
+Declaracao Q_UltimaClassificacao();
+Declaracao Q_CarcacasClassificadas();
+Declaracao Q_UltimaCaracaPesada();
+Declaracao Q_LinhaProducao();
+Declaracao Q_Ocorrencia();
+
+// ---- Start-up: the last badge classified and the defaults taken from the last classification. With
+// porEmpresa (slaughter sequences numbered per company) both look at the session company only.
+Declaracao UltimoCrachaClassificado(bool porEmpresa);
+Declaracao PadroesUltimaClassificacao(bool porEmpresa);
+
+// ---- Posting rules, chamber destinations, service payloads, labels
+Declaracao Q_Funcionario();
+Declaracao Q_BuscaNomenclaturaAbate();
+Declaracao Q_BuscaDIA();
+Declaracao Q_MotivoDesclassifica();
+Declaracao Q_HistoricoAnomalia();
+Declaracao Q_AuxiliarUpd(); // an INSERT, run with SqlStatement
+Declaracao Q_ValidaIdadeGenero();
+Declaracao Q_ValidaCamaraLiberada();
+Declaracao Q_BuscaMenorPrioridadeCamara();
+Declaracao Q_ProcedenciaRebaixada();
+Declaracao Q_DestinoOrigem();
+Declaracao Q_TestaMetodo();
+Declaracao Q_EnviaClassificacaoAbate();
+Declaracao Q_EnviaPesoResgate();
+Declaracao Q_Grf();
+Declaracao Q_Campos();
+
+} // namespace mirvo::station::sql
