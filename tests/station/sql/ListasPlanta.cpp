@@ -1,42 +1,20 @@
 #include "ListasPlanta.h"
 
-#include "database/SqlStatement.h"
-
-#include <map>
-#include <utility>
-
 namespace mirvo::test::listas {
 
 namespace {
 
-std::map<std::pair<TestEngine, TipoPlanta>, PlantaPropria>& plantas()
-{
-    static std::map<std::pair<TestEngine, TipoPlanta>, PlantaPropria> instancia;
-    return instancia;
-}
-
-// Drops the plants before the test main releases the scratch databases.
-class LiberaPlantas : public testing::Environment
-{
-public:
-    void TearDown() override { plantas().clear(); }
-};
-
-[[maybe_unused]] testing::Environment* const kLiberaPlantas =
-    testing::AddGlobalTestEnvironment(new LiberaPlantas); // owned by gtest
-
 db::Connection& plantaDe(TestEngine engine, TipoPlanta tipo)
 {
-    PlantaPropria& planta = plantas()[{engine, tipo}];
-    if (!planta.conexao) {
-        planta = constroiPlanta(engine, opcoesDe(tipo));
+    return sql::plantaCompartilhada(engine, QStringLiteral("listas-%1").arg(static_cast<int>(tipo)), [&] {
+        PlantaPropria planta = constroiPlanta(engine, opcoesDe(tipo));
         if (tipo != TipoPlanta::CarcacaInteira) {
             db::demo::SlaughterHistoryOptions historico;
             historico.recordsPerDay = 60;
             db::demo::addSlaughterHistory(*planta.conexao, 120, historico);
         }
-    }
-    return *planta.conexao;
+        return planta;
+    });
 }
 
 } // namespace
@@ -57,67 +35,9 @@ db::demo::DemoPlantOptions opcoesDe(TipoPlanta tipo)
     return o;
 }
 
-QVariantMap parametros(std::initializer_list<std::pair<const char*, QVariant>> valores)
-{
-    QVariantMap m;
-    for (const auto& [nome, valor] : valores)
-        m.insert(QString::fromLatin1(nome), valor);
-    return m;
-}
-
-QVariantList Resultado::coluna(const QString& nome) const
-{
-    QVariantList valores;
-    for (const QVariantMap& linha : linhas)
-        valores.append(linha.value(nome.toUpper()));
-    return valores;
-}
-
-Resultado abre(db::Connection& conexao, const station::sql::Declaracao& declaracao,
-               const QVariantMap& parametros)
-{
-    db::SqlStatement q(conexao, declaracao.texto);
-    for (const auto& [nome, tipo] : declaracao.tiposParametros)
-        q.setParameterType(nome, tipo);
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q.setParameter(it.key(), it.value());
-    q.execute();
-    Resultado r;
-    for (const db::Column& c : q.columns())
-        r.colunas.append(c.name);
-    while (q.next()) {
-        QVariantMap linha;
-        for (int i = 0; i < q.columnCount(); ++i)
-            linha.insert(r.colunas.at(i).toUpper(), q.value(i));
-        r.linhas.push_back(linha);
-    }
-    return r;
-}
-
-void executa(db::Connection& conexao, const QString& sql, const QVariantMap& parametros)
-{
-    db::SqlStatement q(conexao, sql);
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q.setParameter(it.key(), it.value());
-    q.execute();
-}
-
-QVariant escalar(db::Connection& conexao, const QString& sql, const QVariantMap& parametros)
-{
-    db::SqlStatement q(conexao, sql);
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q.setParameter(it.key(), it.value());
-    return q.scalar().value_or(QVariant());
-}
-
 PlantaPropria constroiPlanta(TestEngine engine, const db::demo::DemoPlantOptions& opcoes)
 {
-    PlantaPropria planta;
-    planta.banco = std::make_unique<ScratchDatabase>(engine, ScratchDatabase::Contents::Migrated);
-    planta.conexao = planta.banco->connect();
-    planta.conexao->setFixedClock(kManha);
-    db::demo::buildDemoPlant(*planta.conexao, opcoes);
-    return planta;
+    return sql::constroiPlanta(engine, opcoes, kManha);
 }
 
 void ListasSqlTeste::SetUp()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlantaSql.h"
 #include "database/Connection.h"
 #include "database/DemoPlant.h"
 #include "station/ClassificacaoFinalSql.h"
@@ -42,30 +43,14 @@ enum class TipoPlanta
 
 db::demo::DemoPlantOptions opcoesDe(TipoPlanta tipo);
 
-// The rows a statement returned: column names as presented and one map per row (upper-case names).
-struct Resultado
-{
-    QStringList colunas;
-    std::vector<QVariantMap> linhas;
+using sql::abre;
+using sql::escalar;
+using sql::executa;
+using sql::parametros;
+using sql::PlantaPropria;
+using sql::Resultado;
 
-    QVariantList coluna(const QString& nome) const;
-};
-
-// Parameter values by name: parametros({{"DATA_ABATE", hoje()}, {"BANDA", "A"}}).
-QVariantMap parametros(std::initializer_list<std::pair<const char*, QVariant>> valores);
-
-// Runs a declared statement with its parameter types and the given values (names without case).
-Resultado abre(db::Connection& conexao, const station::sql::Declaracao& declaracao,
-               const QVariantMap& parametros);
-void executa(db::Connection& conexao, const QString& sql, const QVariantMap& parametros = {});
-QVariant escalar(db::Connection& conexao, const QString& sql, const QVariantMap& parametros = {});
-
-// A plant of its own (tests that commit, or that need a second connection).
-struct PlantaPropria
-{
-    std::unique_ptr<ScratchDatabase> banco;
-    std::unique_ptr<db::Connection> conexao;
-};
+// A plant of its own (tests that commit, or that need a second connection), on this file's clock.
 PlantaPropria constroiPlanta(TestEngine engine, const db::demo::DemoPlantOptions& opcoes);
 
 // Tests on a plant built once per engine and program; every test runs in a transaction that is rolled

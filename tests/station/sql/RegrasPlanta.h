@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlantaSql.h"
 #include "database/Connection.h"
 #include "station/ClassificacaoFinalSql.h"
 #include "support/ScratchDatabase.h"
@@ -20,15 +21,7 @@ inline QDate hoje()
     return kRelogio.date();
 }
 
-// The rows a statement returned: column names as presented and one map per row.
-struct Resultado
-{
-    QStringList colunas;
-    std::vector<QVariantMap> linhas;
-
-    // One column of every row, in order.
-    QVariantList coluna(const QString& nome) const;
-};
+using sql::Resultado;
 
 // Tests of the station's statements on one demo plant per engine (built once for the program): the
 // band-wise company 1 is the session's, with 120 carcasses of today in lots 1 and 2 (records 1 to 60 and
