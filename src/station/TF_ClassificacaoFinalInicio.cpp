@@ -187,11 +187,7 @@ void TF_ClassificacaoFinal::FormShow()
         GroupBox3->setVisible(enderecamento);
         DBLookupComboBox5->hide();
 
-        // The lots panel is shown and filled by the summary refresh below.
-        pnlClassificados->setVisible(
-            host::LeConfiguracao(DBXConnection, QStringLiteral("codigo_pais_empresa")).toString() ==
-            QStringLiteral("5860"));
-
+        // The lots panel makes its own room: the summary refresh below shows and fills it.
         DBLookupComboBox1->setVisible(PermiteEscolherGenero() && DBLookupComboBox1->isVisibleTo(this));
 
         AjustaPortasImpressora();
