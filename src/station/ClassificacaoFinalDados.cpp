@@ -16,8 +16,7 @@ using db::FieldType;
 void declara(CachedDataSet& dataSet, const sql::Declaracao& declaracao)
 {
     dataSet.setSql(declaracao.texto);
-    for (const auto& [nome, tipo] : declaracao.tiposParametros)
-        dataSet.setParameterType(nome, tipo);
+    sql::aplicaTiposParametros(dataSet, declaracao);
 }
 
 std::vector<FieldDef> camposOcorrenciaQualidade()

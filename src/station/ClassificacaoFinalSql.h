@@ -16,6 +16,13 @@ struct Declaracao
     QList<QPair<QString, db::FieldType>> tiposParametros;
 };
 
+// Gives a statement or a data set the types its parameters are bound with.
+template <typename Comando> void aplicaTiposParametros(Comando& comando, const Declaracao& declaracao)
+{
+    for (const auto& [nome, tipo] : declaracao.tiposParametros)
+        comando.setParameterType(nome, tipo);
+}
+
 // ---- Record, lookup lists, chamber, parameters, summaries
 Declaracao Q_Registro();
 Declaracao Q_Especie();

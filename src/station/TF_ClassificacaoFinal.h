@@ -205,13 +205,11 @@ private:
     void criaBarraFerramentas();
     void ligaEscolhas();
     void AjustaPortasImpressora();
-    void AbreEscolhasPadrao();
     void ParametrosUltimaClassificacao();
     void IniciaSomGravacao();
     void ajustaTamanho();
 
     labels::PrinterPortMap portasImpressora_;
-    int larguraPainelDireito_ = 0;
     bool fechada_ = true;
     bool exibindo_ = false;                 // the show step is running
     std::optional<int> fechamentoPendente_; // a close asked for while the show step ran

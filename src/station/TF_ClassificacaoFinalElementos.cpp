@@ -25,6 +25,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace mirvo::station {
 
@@ -66,6 +67,25 @@ ui::TDBLookupComboBox* chooser(QWidget* parent, const char* name)
     setPoints(combo, 16);
     combo->setMinimumWidth(300);
     return combo;
+}
+
+// A panel's rows of caption, display and chooser; displays and choosers share the width.
+QGridLayout* choiceGrid(QWidget* panel, int top = 0)
+{
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, top, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    return grid;
+}
+
+void addChoiceRow(QGridLayout* grid, int row, QLabel* label, ui::TDBEdit* display,
+                  ui::TDBLookupComboBox* chooser)
+{
+    grid->addWidget(label, row, 0);
+    grid->addWidget(display, row, 1);
+    grid->addWidget(chooser, row, 2);
 }
 
 QTableView* grid(QWidget* parent, const char* name)
@@ -256,60 +276,49 @@ void TF_ClassificacaoFinal::criaCabecalho(QWidget* area)
 void TF_ClassificacaoFinal::criaEscolhas(QWidget* area)
 {
     pnlClassificacao = named(new QFrame(area), "pnlClassificacao");
-    auto* layout = new QGridLayout(pnlClassificacao);
-    layout->setContentsMargins(0, 6, 0, 0);
-    layout->setHorizontalSpacing(10);
-    int row = 0;
-    const auto addRow = [&](QLabel* label, ui::TDBLookupComboBox* combo, ui::TDBEdit* edit) {
-        layout->addWidget(label, row, 0);
-        layout->addWidget(edit, row, 1);
-        layout->addWidget(combo, row, 2);
-        ++row;
-    };
+    pnlIdade = named(new QFrame(area), "pnlIdade");
+    pnlEnderecamento = named(new QFrame(area), "pnlEnderecamento");
+    auto* choices = choiceGrid(pnlClassificacao, 6);
+    auto* age = choiceGrid(pnlIdade);
+    auto* address = choiceGrid(pnlEnderecamento);
+
     lblGenero = caption(pnlClassificacao, QStringLiteral("<F5> Gênero"), "lblGenero");
     DBLookupComboBox1 = chooser(pnlClassificacao, "DBLookupComboBox1");
     DBEditEspecie = display(pnlClassificacao, "DBEditEspecie");
-    addRow(lblGenero, DBLookupComboBox1, DBEditEspecie);
+    addChoiceRow(choices, 0, lblGenero, DBEditEspecie, DBLookupComboBox1);
     lblDestino = caption(pnlClassificacao, QStringLiteral("<F6> Destino"), "lblDestino");
     DBLookupComboBox2 = chooser(pnlClassificacao, "DBLookupComboBox2");
     DBEditTipificacao = display(pnlClassificacao, "DBEditTipificacao");
-    addRow(lblDestino, DBLookupComboBox2, DBEditTipificacao);
+    addChoiceRow(choices, 1, lblDestino, DBEditTipificacao, DBLookupComboBox2);
     lblTipificacaoCarcaca =
         caption(pnlClassificacao, QStringLiteral("<F7> Tipificação"), "lblTipificacaoCarcaca");
     DBLookupComboBox4 = chooser(pnlClassificacao, "DBLookupComboBox4");
     DBEdiTipificacaoCarcaca = display(pnlClassificacao, "DBEdiTipificacaoCarcaca");
-    addRow(lblTipificacaoCarcaca, DBLookupComboBox4, DBEdiTipificacaoCarcaca);
+    addChoiceRow(choices, 2, lblTipificacaoCarcaca, DBEdiTipificacaoCarcaca, DBLookupComboBox4);
     lblQualidade = caption(pnlClassificacao, QStringLiteral("<F8> Qualidade"), "lblQualidade");
     DBLookupComboBox3 = chooser(pnlClassificacao, "DBLookupComboBox3");
     DBEditQualidade = display(pnlClassificacao, "DBEditQualidade");
-    addRow(lblQualidade, DBLookupComboBox3, DBEditQualidade);
-    layout->setColumnStretch(1, 1);
-    layout->setColumnStretch(2, 1);
+    addChoiceRow(choices, 3, lblQualidade, DBEditQualidade, DBLookupComboBox3);
 
-    pnlIdade = named(new QFrame(area), "pnlIdade");
-    auto* age = new QGridLayout(pnlIdade);
-    age->setContentsMargins(0, 0, 0, 0);
-    age->setHorizontalSpacing(10);
     lblIdade = caption(pnlIdade, QStringLiteral("<F10> Idade Faixa"), "lblIdade");
     cmbIdade = chooser(pnlIdade, "cmbIdade");
     edtIdade = display(pnlIdade, "edtIdade");
-    age->addWidget(lblIdade, 0, 0);
-    age->addWidget(edtIdade, 0, 1);
-    age->addWidget(cmbIdade, 0, 2);
-    age->setColumnStretch(1, 1);
-    age->setColumnStretch(2, 1);
+    addChoiceRow(age, 0, lblIdade, edtIdade, cmbIdade);
 
-    pnlEnderecamento = named(new QFrame(area), "pnlEnderecamento");
-    auto* address = new QGridLayout(pnlEnderecamento);
-    address->setContentsMargins(0, 0, 0, 0);
-    address->setHorizontalSpacing(10);
     lblEnderecamento = caption(pnlEnderecamento, QStringLiteral("<F11> Endereçamento"), "lblEnderecamento");
     DBLookupComboBox5 = chooser(pnlEnderecamento, "DBLookupComboBox5");
     DBEditEnderecamento = display(pnlEnderecamento, "DBEditEnderecamento");
-    address->addWidget(lblEnderecamento, 0, 0);
-    address->addWidget(DBEditEnderecamento, 0, 1);
-    address->addWidget(DBLookupComboBox5, 0, 2);
+    addChoiceRow(address, 0, lblEnderecamento, DBEditEnderecamento, DBLookupComboBox5);
     DBLookupComboBox5->hide(); // until F11
+
+    // The three panels show and hide on their own; one caption width keeps their fields in line.
+    int captionWidth = 0;
+    for (QLabel* label :
+         {lblGenero, lblDestino, lblTipificacaoCarcaca, lblQualidade, lblIdade, lblEnderecamento})
+        captionWidth = std::max(captionWidth, label->sizeHint().width());
+    for (QGridLayout* grid : {choices, age, address})
+        grid->setColumnMinimumWidth(0, captionWidth);
+
     GroupBox3 = named(new QGroupBox(QStringLiteral("Câmara:"), pnlEnderecamento), "GroupBox3");
     setPoints(GroupBox3, 12, true);
     auto* chamber = new QGridLayout(GroupBox3);
@@ -329,8 +338,6 @@ void TF_ClassificacaoFinal::criaEscolhas(QWidget* area)
     chamber->addWidget(DBEditEnderecado, 2, 1);
     chamber->addWidget(DBEditRestante, 2, 2);
     address->addWidget(GroupBox3, 1, 1, 1, 2);
-    address->setColumnStretch(1, 1);
-    address->setColumnStretch(2, 1);
 
     pnlUltimaSequencia = named(new QFrame(area), "pnlUltimaSequencia");
     auto* last = new QHBoxLayout(pnlUltimaSequencia);

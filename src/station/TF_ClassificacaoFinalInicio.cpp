@@ -30,12 +30,6 @@ namespace {
 
 const QString kSelecionePorta = QStringLiteral("Selecione a porta da Impressora                 ");
 
-void prepara(db::SqlStatement& statement, const sql::Declaracao& declaracao)
-{
-    for (const auto& [name, type] : declaracao.tiposParametros)
-        statement.setParameterType(name, type);
-}
-
 } // namespace
 
 TF_ClassificacaoFinal::TF_ClassificacaoFinal(db::Connection& connection, QWidget* parent)
@@ -253,7 +247,7 @@ void TF_ClassificacaoFinal::ParametrosUltimaClassificacao()
     {
         const sql::Declaracao declaracao = sql::UltimoCrachaClassificado(porEmpresa);
         db::SqlStatement ultimo(DBXConnection, declaracao.texto);
-        prepara(ultimo, declaracao);
+        sql::aplicaTiposParametros(ultimo, declaracao);
         ultimo.setParameter(QStringLiteral("DATA_ABATE"), DataAbateSelecionada().startOfDay());
         ultimo.setParameter(QStringLiteral("classificado_dif"), FVerificaTerminalDIF ? 1 : 0);
         if (porEmpresa)
@@ -265,7 +259,7 @@ void TF_ClassificacaoFinal::ParametrosUltimaClassificacao()
 
     const sql::Declaracao declaracao = sql::PadroesUltimaClassificacao(porEmpresa);
     db::SqlStatement padroes(DBXConnection, declaracao.texto);
-    prepara(padroes, declaracao);
+    sql::aplicaTiposParametros(padroes, declaracao);
     if (porEmpresa)
         padroes.setParameter(QStringLiteral("codigo_empresa"), v_DEFAULT_COMPANY);
     padroes.execute();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/CachedDataSet.h"
+#include "ui/DataFieldLink.h"
 
 #include <QComboBox>
 #include <QString>
@@ -15,10 +15,12 @@ class TDBComboBox : public QComboBox
 
 public:
     explicit TDBComboBox(QWidget* parent = nullptr);
-    ~TDBComboBox() override;
 
-    void setDataField(db::CachedDataSet& dataSet, const QString& fieldName);
-    db::CachedDataSet* dataSet() const { return dataSet_; }
+    void setDataField(db::CachedDataSet& dataSet, const QString& fieldName)
+    {
+        link_.setDataField(dataSet, fieldName);
+    }
+    db::CachedDataSet* dataSet() const { return link_.dataSet(); }
     // Shows the field's value again.
     void refresh();
 
@@ -29,24 +31,9 @@ Q_SIGNALS:
     void refused(const QString& message);
 
 private:
-    class Link : public db::DataSetObserver
-    {
-    public:
-        explicit Link(TDBComboBox& combo) : combo_(combo) {}
-        void dataSetChanged() override { combo_.refresh(); }
-        void rowChanged(int) override { combo_.refresh(); }
-        void currentRowChanged(int) override { combo_.refresh(); }
-        void dataSetDestroyed() override { combo_.dataSet_ = nullptr; }
-
-    private:
-        TDBComboBox& combo_;
-    };
-
     void write(const QString& text);
 
-    db::CachedDataSet* dataSet_ = nullptr;
-    QString fieldName_;
-    Link link_;
+    DataFieldLink link_;
     bool refreshing_ = false;
 };
 

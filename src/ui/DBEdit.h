@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/CachedDataSet.h"
+#include "ui/DataFieldLink.h"
 
 #include <QLineEdit>
 #include <QString>
@@ -15,32 +15,19 @@ class TDBEdit : public QLineEdit
 
 public:
     explicit TDBEdit(QWidget* parent = nullptr);
-    ~TDBEdit() override;
 
-    void setDataField(db::CachedDataSet& dataSet, const QString& fieldName);
-    db::CachedDataSet* dataSet() const { return dataSet_; }
-    const QString& fieldName() const { return fieldName_; }
+    void setDataField(db::CachedDataSet& dataSet, const QString& fieldName)
+    {
+        link_.setDataField(dataSet, fieldName);
+    }
+    db::CachedDataSet* dataSet() const { return link_.dataSet(); }
+    const QString& fieldName() const { return link_.fieldName(); }
 
     // Shows the current value again.
     void refresh();
 
 private:
-    class Link : public db::DataSetObserver
-    {
-    public:
-        explicit Link(TDBEdit& edit) : edit_(edit) {}
-        void dataSetChanged() override { edit_.refresh(); }
-        void rowChanged(int row) override;
-        void currentRowChanged(int) override { edit_.refresh(); }
-        void dataSetDestroyed() override { edit_.dataSet_ = nullptr; }
-
-    private:
-        TDBEdit& edit_;
-    };
-
-    db::CachedDataSet* dataSet_ = nullptr;
-    QString fieldName_;
-    Link link_;
+    DataFieldLink link_;
 };
 
 } // namespace mirvo::ui

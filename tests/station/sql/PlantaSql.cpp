@@ -27,8 +27,7 @@ public:
 
 void prepara(db::SqlStatement& q, const station::sql::Declaracao& declaracao, const QVariantMap& parametros)
 {
-    for (const auto& [nome, tipo] : declaracao.tiposParametros)
-        q.setParameterType(nome, tipo);
+    station::sql::aplicaTiposParametros(q, declaracao);
     for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
         q.setParameter(it.key(), it.value());
 }
