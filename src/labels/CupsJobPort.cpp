@@ -15,6 +15,7 @@ QString lastCupsError()
 } // namespace
 
 CupsJobPort::CupsJobPort(const QString& server, const QString& queue, const QString& title)
+    : title_(title.toUtf8())
 {
     // libcups resolves queues and creates jobs through its default connection: point that at the server
     // (none: back to the system's own).
@@ -22,22 +23,12 @@ CupsJobPort::CupsJobPort(const QString& server, const QString& queue, const QStr
     cups_dest_t* dest =
         cupsGetNamedDest(http_, queue.isEmpty() ? nullptr : queue.toUtf8().constData(), nullptr);
     if (!dest)
-        fail(PrinterPortError::Stage::Open, queue.isEmpty()
-                                                ? QStringLiteral("No default printer")
-                                                : QStringLiteral("Unknown printer %1").arg(queue));
+        throw PrinterPortError(PrinterPortError::Stage::Open,
+                               queue.isEmpty() ? QStringLiteral("No default printer")
+                                               : QStringLiteral("Unknown printer %1").arg(queue));
     queue_ = QByteArray(dest->name);
     cupsFreeDests(1, dest);
-
-    const QByteArray titleBytes = title.toUtf8();
-    jobId_ = cupsCreateJob(http_, queue_.constData(), titleBytes.constData(), 0, nullptr);
-    if (jobId_ <= 0)
-        fail(PrinterPortError::Stage::Open, QString());
-    if (cupsStartDocument(http_, queue_.constData(), jobId_, titleBytes.constData(), CUPS_FORMAT_RAW, 1) !=
-        HTTP_STATUS_CONTINUE) {
-        cupsCancelJob2(http_, queue_.constData(), jobId_, 0);
-        fail(PrinterPortError::Stage::Open, QString());
-    }
-    documentOpen_ = true;
+    open_ = true;
 }
 
 CupsJobPort::~CupsJobPort()
@@ -49,24 +40,47 @@ CupsJobPort::~CupsJobPort()
     }
 }
 
+void CupsJobPort::startJob()
+{
+    jobId_ = cupsCreateJob(http_, queue_.constData(), title_.constData(), 0, nullptr);
+    if (jobId_ <= 0) {
+        jobId_ = 0;
+        fail(PrinterPortError::Stage::Write, QString());
+    }
+    if (cupsStartDocument(http_, queue_.constData(), jobId_, title_.constData(), CUPS_FORMAT_RAW, 1) !=
+        HTTP_STATUS_CONTINUE)
+        fail(PrinterPortError::Stage::Write, QString());
+    documentOpen_ = true;
+}
+
+void CupsJobPort::cancelJob()
+{
+    if (jobId_ <= 0)
+        return;
+    if (documentOpen_) {
+        // Ends the request so the connection can carry the cancel; the job is cancelled right after.
+        cupsFinishDocument(http_, queue_.constData());
+        documentOpen_ = false;
+    }
+    cupsCancelJob2(http_, queue_.constData(), jobId_, 0);
+}
+
 void CupsJobPort::fail(PrinterPortError::Stage stage, const QString& context)
 {
     const QString message = context.isEmpty() ? lastCupsError() : context;
-    release();
+    cancelJob();
+    open_ = false;
     throw PrinterPortError(stage, message);
-}
-
-void CupsJobPort::release()
-{
-    documentOpen_ = false;
 }
 
 void CupsJobPort::write(const QByteArray& bytes)
 {
-    if (!documentOpen_)
+    if (!open_)
         throw PrinterPortError(PrinterPortError::Stage::Write, QStringLiteral("Print job not open"));
     if (bytes.isEmpty())
         return;
+    if (!documentOpen_)
+        startJob();
     if (cupsWriteRequestData(http_, bytes.constData(), static_cast<size_t>(bytes.size())) !=
         HTTP_STATUS_CONTINUE)
         fail(PrinterPortError::Stage::Write, QString());
@@ -74,13 +88,15 @@ void CupsJobPort::write(const QByteArray& bytes)
 
 void CupsJobPort::close()
 {
+    if (!open_)
+        return;
+    open_ = false;
     if (!documentOpen_)
         return;
     documentOpen_ = false;
     const ipp_status_t status = cupsFinishDocument(http_, queue_.constData());
     if (status > IPP_STATUS_OK_CONFLICTING)
         fail(PrinterPortError::Stage::Close, QString());
-    release();
 }
 
 } // namespace mirvo::labels

@@ -8,8 +8,9 @@ typedef struct _http_s http_t;
 
 namespace mirvo::labels {
 
-// A raw print job on a CUPS queue (the default printer when no queue is named): the job starts when the
-// port opens and is finished, and so printed, when it closes.
+// A raw print job on a CUPS queue (the default printer when no queue is named). The queue is looked up
+// when the port opens; the job starts with the first bytes and is finished, and so printed, when the port
+// closes. A port closed with nothing written leaves no job behind; a job whose data failed is cancelled.
 class CupsJobPort final : public PrinterPort
 {
 public:
@@ -24,11 +25,14 @@ public:
 
 private:
     [[noreturn]] void fail(PrinterPortError::Stage stage, const QString& context);
-    void release();
+    void startJob();
+    void cancelJob();
 
     http_t* http_ = nullptr; // the thread's default connection of libcups
     QByteArray queue_;
+    QByteArray title_;
     int jobId_ = 0;
+    bool open_ = false;
     bool documentOpen_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "labels/TextRules.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <cmath>
 
@@ -30,9 +31,20 @@ const QString kLayoutSql =
 // The terminal client's name is read through a buffer of 16 characters: 15 and the terminating null.
 constexpr qsizetype kClientNameBuffer = 15;
 
+// Plain digits, as the layout's number is typed: 100000, never 1e+05.
 QString numeroLayout(double layout)
 {
-    return QString::number(layout, 'g', QLocale::FloatingPointShortest);
+    return QString::number(layout, 'f', QLocale::FloatingPointShortest);
+}
+
+// A parameter's name as the layout's author wrote it in the SQL (the statement knows it in upper case).
+QString nomeComoEscrito(const QString& sql, const QString& nome)
+{
+    const QRegularExpression marcador(
+        QStringLiteral(":(%1)(?![A-Za-z0-9_$#])").arg(QRegularExpression::escape(nome)),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch encontrado = marcador.match(sql);
+    return encontrado.hasMatch() ? encontrado.captured(1) : nome;
 }
 
 QString codigoResolucao(db::Connection& connection)
@@ -125,7 +137,7 @@ bool TParametrosEtiquetaList::ImprimirLayout(db::Connection& connection, const P
     try {
         for (const QString& nome : dados.parameterNames()) {
             if (!GetParam(nome.toUpper()))
-                throw Error(QStringLiteral("Parâmetro (") + nome +
+                throw Error(QStringLiteral("Parâmetro (") + nomeComoEscrito(sql, nome) +
                             QStringLiteral(") informado no SQL do Layout de Etiqueta (") +
                             numeroLayout(layout) + QStringLiteral(") não previsto na Rotina de Impressão"));
         }

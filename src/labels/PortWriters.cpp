@@ -15,7 +15,8 @@ void EnviaParaImpressora(const PrinterPortMap& ports, const QString& texto, cons
     if (trimBlanksAndControls(texto).isEmpty())
         return;
     try {
-        const auto port = openPrinterPort(ports, ports.resolve(porta), QStringLiteral("Etiqueta"));
+        const auto port =
+            openNamedPrinterPort(ports, porta, ports.resolve(porta), QStringLiteral("Etiqueta"));
         port->write(texto.toUtf8() + kLineEnd);
         port->close();
     } catch (const PrinterPortError&) {
@@ -26,7 +27,7 @@ void EnviaParaImpressora(const PrinterPortMap& ports, const QString& texto, cons
 
 ExportLayoutWriter::ExportLayoutWriter(const PrinterPortMap& ports, const QString& porta)
     : encoder_(ports.ansiCodePage()),
-      port_(openPrinterPort(ports, ports.resolve(porta), QStringLiteral("Etiquetas")))
+      port_(openNamedPrinterPort(ports, porta, ports.resolve(porta), QStringLiteral("Etiquetas")))
 {
 }
 
@@ -48,7 +49,7 @@ GrfWriter::GrfWriter(const PrinterPortMap& ports, const QString& porta)
 {
     if (porta == QLatin1String("GENERIC"))
         throw Error(QStringLiteral("Porta inválida! (") + porta + QLatin1Char(')'));
-    port_ = openPrinterPort(ports, ports.resolveForGraphics(porta), QStringLiteral("GRF"));
+    port_ = openNamedPrinterPort(ports, porta, ports.resolveForGraphics(porta), QStringLiteral("GRF"));
 }
 
 GrfWriter::~GrfWriter() = default;

@@ -14,7 +14,8 @@ namespace mirvo::labels {
 void EnviaParaImpressora(const PrinterPortMap& ports, const QString& texto, const QString& porta);
 
 // The writer of export-layout lines and blank labels: each line in the workstation's ANSI code page
-// followed by CR LF. Port errors are the platform's, raised unchanged; the destructor closes the port.
+// followed by CR LF. Port errors carry the platform's text behind the port and its target; the destructor
+// closes the port.
 class ExportLayoutWriter
 {
 public:

@@ -49,5 +49,9 @@ protected:
 // Raises PrinterPortError(Stage::Open) with the platform's text.
 std::unique_ptr<PrinterPort> openPrinterPort(const PrinterPortMap& map, const PortTarget& target,
                                              const QString& jobTitle);
+// The same for a port the station names ("LPT1"): every error, at open, write or close, reads
+// "Falha na porta de impressora LPT1 (/dev/lp0): " + the platform's text, and is logged.
+std::unique_ptr<PrinterPort> openNamedPrinterPort(const PrinterPortMap& map, const QString& name,
+                                                  const PortTarget& target, const QString& jobTitle);
 
 } // namespace mirvo::labels

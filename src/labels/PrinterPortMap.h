@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace mirvo::labels {
 
@@ -21,6 +22,9 @@ struct PortTarget
     quint16 port = 0;
 
     bool operator==(const PortTarget&) const = default;
+
+    // The target as an administrator writes it in the map ("/dev/lp0", "10.0.0.7:9100", "cups:Zebra").
+    QString text() const;
 };
 
 // The printer ports of this workstation: each port name the station offers ("PRN", "TSPRN", "LPT1" ...
@@ -30,16 +34,27 @@ struct PortTarget
 //   [Ports]        LPT1=/dev/lp0   COM1=/dev/ttyS0   PRN=/dev/usb/lp0   TSPRN=cups:   ZEBRA1=10.0.0.7:9100
 //   [Encoding]     AnsiCodePage=windows-1252
 //   [Network]      TimeoutMs=5000
+//   [Device]       TimeoutMs=5000     (a device that takes no data for this long fails the print)
 //   [Cups]         Server=           (empty: the system's CUPS server, CUPS_SERVER or client.conf)
+//
+// Entries of [Ports] must be absolute paths, "host:port" with a port from 1 to 65535, or "cups:[QUEUE]";
+// anything else would print into a stray file, so it is refused when the file is read.
 class PrinterPortMap
 {
 public:
     // The Linux defaults, without any file.
     PrinterPortMap();
 
-    // The defaults overridden by the entries of an INI file; a missing file leaves the defaults.
+    // The defaults overridden by the entries of an INI file; a missing file leaves the defaults. Refused
+    // entries raise one Error naming the file, each entry's line and the reason.
     static PrinterPortMap fromSettingsFile(const QString& path);
-    // MIRVO_PRINTER_PORTS when set, else portas-impressora.ini in the user's "mirvo" configuration folder.
+    // As fromSettingsFile, but refused entries are left out (their ports keep the defaults) and their
+    // descriptions are added to problems.
+    static PrinterPortMap fromSettingsFile(const QString& path, QStringList& problems);
+    // The operator's text for the refused entries of a file.
+    static QString refusalMessage(const QString& path, const QStringList& problems);
+    // MIRVO_PRINTER_PORTS when set; else mirvo/portas-impressora.ini of the user's configuration folder,
+    // or of the system's (/etc/xdg) when the user has none.
     static QString defaultSettingsPath();
 
     // Writes the map to an INI file (used by tests and by an administrator's first set-up).
@@ -55,6 +70,8 @@ public:
 
     // Parses a target text: "cups:" / "cups:QUEUE", "host:port", or a path.
     static PortTarget parseTarget(const QString& text);
+    // Why a target text cannot stand in the map; empty when it can.
+    static QString refusalOfMapEntry(const QString& text);
 
     // Code page of the export-layout lines: the workstation's ANSI code page (Windows-1252 by default).
     const QString& ansiCodePage() const { return ansiCodePage_; }
@@ -62,6 +79,10 @@ public:
 
     int networkTimeoutMs() const { return networkTimeoutMs_; }
     void setNetworkTimeoutMs(int ms) { networkTimeoutMs_ = ms; }
+
+    // How long a device may go without taking any data before the print fails.
+    int deviceTimeoutMs() const { return deviceTimeoutMs_; }
+    void setDeviceTimeoutMs(int ms) { deviceTimeoutMs_ = ms; }
 
     // "host:port" of the CUPS server; empty for the system's own.
     const QString& cupsServer() const { return cupsServer_; }
@@ -71,6 +92,7 @@ private:
     QHash<QString, QString> ports_;
     QString ansiCodePage_;
     int networkTimeoutMs_;
+    int deviceTimeoutMs_;
     QString cupsServer_;
 };
 

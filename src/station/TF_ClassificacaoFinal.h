@@ -210,6 +210,7 @@ private:
     void ajustaTamanho();
 
     labels::PrinterPortMap portasImpressora_;
+    QString problemasPortasImpressora_; // refused entries of the port map, shown at start
     bool fechada_ = true;
     bool exibindo_ = false;                 // the show step is running
     std::optional<int> fechamentoPendente_; // a close asked for while the show step ran

@@ -200,6 +200,8 @@ void TF_ClassificacaoFinal::criaElementos()
     connect(ComPortLeitor, &host::TComPort::opened, this, [this] { ComPortLeitorAfterOpen(); });
     connect(ComPortLeitor, &host::TComPort::closed, this, [this] { ComPortLeitorAfterClose(); });
     connect(TimerFocoAutomatico, &QTimer::timeout, this, [this] { TimerFocoAutomaticoTimer(); });
+    // Keeps the window in front even when a show step fails before the plant's switch is read.
+    TimerFocoAutomatico->start();
     connect(TimerClassificados, &QTimer::timeout, this, [this] { TimerClassificadosTimer(); });
     ligaEscolhas();
 }

@@ -33,10 +33,14 @@ const QString kSelecionePorta = QStringLiteral("Selecione a porta da Impressora 
 } // namespace
 
 TF_ClassificacaoFinal::TF_ClassificacaoFinal(db::Connection& connection, QWidget* parent)
-    : ui::TCF_Single_Form7(parent), TClassificacaoFinalDados(connection),
-      portasImpressora_(
-          labels::PrinterPortMap::fromSettingsFile(labels::PrinterPortMap::defaultSettingsPath()))
+    : ui::TCF_Single_Form7(parent), TClassificacaoFinalDados(connection)
 {
+    // A mistyped entry must not close the station: its port keeps the default and the start says why.
+    const QString mapa = labels::PrinterPortMap::defaultSettingsPath();
+    QStringList problemas;
+    portasImpressora_ = labels::PrinterPortMap::fromSettingsFile(mapa, problemas);
+    if (!problemas.isEmpty())
+        problemasPortasImpressora_ = labels::PrinterPortMap::refusalMessage(mapa, problemas);
     DataAbate = [this] { return DataAbateSelecionada(); };
     criaElementos();
     FormCreate();
@@ -201,6 +205,9 @@ void TF_ClassificacaoFinal::FormShow()
     } catch (const std::exception& e) {
         ExibeMensagem(QString::fromLocal8Bit(e.what()), 12);
     }
+
+    if (!problemasPortasImpressora_.isEmpty())
+        ExibeMensagem(problemasPortasImpressora_, 12);
 
     try {
         Q_Grf.close();

@@ -6,7 +6,7 @@
 #include "host/ScriptedOperatorInteraction.h"
 
 #include "HostTestSupport.h"
-#include "PseudoTerminal.h"
+#include "support/PseudoTerminal.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -4,6 +4,8 @@
 
 #include "support/QtPrinters.h"
 
+#include <QThread>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 using namespace mirvo::labels;
@@ -65,6 +67,40 @@ TEST_F(CupsJobs, TsprnSendsEachOpenCloseAsOneRawJobToTheDefaultPrinter)
     EXPECT_EQ(printer->receiveJob(20000), QByteArray("~DGR:LOGO.GRF,2,1,FFFF"));
 }
 
+// Jobs of the scheduler not yet printed or ended.
+int activeJobs(const QString& server)
+{
+    cupsSetServer(server.toUtf8().constData());
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(count, jobs);
+    return count;
+}
+
+TEST_F(CupsJobs, APortClosedWithNothingWrittenLeavesNoJobAndNoError)
+{
+    // Jobs of the tests before may still be finishing.
+    for (int i = 0; i < 100 && activeJobs(server->server()) > 0; ++i)
+        QThread::msleep(100);
+    ASSERT_EQ(activeJobs(server->server()), 0);
+
+    // A destination whose rows are all filtered out opens its port and writes nothing.
+    {
+        ExportLayoutWriter empty(ports, QStringLiteral("TSPRN"));
+        EXPECT_NO_THROW(empty.close());
+    }
+    EXPECT_EQ(activeJobs(server->server()), 0);
+    EXPECT_FALSE(printer->hasPendingConnection(300));
+
+    // The next destination still prints.
+    {
+        ExportLayoutWriter writer(ports, QStringLiteral("TSPRN"));
+        writer.writeLine(QStringLiteral("DEPOIS"));
+        writer.close();
+    }
+    EXPECT_EQ(printer->receiveJob(20000), QByteArray("DEPOIS\r\n"));
+}
+
 TEST_F(CupsJobs, AQueueThatDoesNotExistFailsToOpen)
 {
     ports.setPort(QStringLiteral("TSPRN"), QStringLiteral("cups:NAO_EXISTE"));
@@ -73,7 +109,9 @@ TEST_F(CupsJobs, AQueueThatDoesNotExistFailsToOpen)
         FAIL() << "opened a queue that does not exist";
     } catch (const PrinterPortError& e) {
         EXPECT_EQ(e.stage(), PrinterPortError::Stage::Open);
-        EXPECT_EQ(e.message(), QStringLiteral("Unknown printer NAO_EXISTE"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral(
+                      "Falha na porta de impressora TSPRN (cups:NAO_EXISTE): Unknown printer NAO_EXISTE"));
     }
     try {
         EnviaParaImpressora(ports, QStringLiteral("^XA^XZ"), QStringLiteral("TSPRN"));

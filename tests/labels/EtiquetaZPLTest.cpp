@@ -207,16 +207,19 @@ TEST_P(TemplateLayouts, LayoutChecksComeInOrderAndStampNothing)
 
 TEST_P(TemplateLayouts, ParameterTheCallerDidNotHaveStopsThePrintButStampsTheLayout)
 {
+    // The name as the layout's author wrote it, and the layout's number in plain digits.
     plant->addTemplateLayout(
-        40,
+        100000,
         QStringLiteral("SELECT R.CRACHA FROM MIRVO_PEC.REGISTRO_ABATE R WHERE R.CRACHA = :CRACHA AND "
-                       "R.CODIGO_EMPRESA = :Empresa AND R.DATA_ABATE = :DATA_ABATE AND :BANDA = 'A'"),
+                       "R.CODIGO_EMPRESA = :Empresa AND R.DATA_ABATE = :DATA_ABATE AND :Banda_A = 'A'"),
         {QStringLiteral("<<CRACHA>>"), {}, {}});
-    EXPECT_EQ(erro(40),
-              QStringLiteral("Parâmetro (BANDA) informado no SQL do Layout de Etiqueta (40) não previsto "
-                             "na Rotina de Impressão"));
+    EXPECT_EQ(erro(100000),
+              QStringLiteral("Parâmetro (Banda_A) informado no SQL do Layout de Etiqueta (100000) não "
+                             "previsto na Rotina de Impressão"));
     EXPECT_FALSE(printer.hasPendingConnection(100));
-    EXPECT_TRUE(stamped(40));
+    EXPECT_TRUE(stamped(100000));
+    EXPECT_EQ(erro(1234567),
+              QStringLiteral("Layout Etiqueta (1234567) não localizado. Por favor verifique."));
 }
 
 TEST_P(TemplateLayouts, TheOverrideReplacesTheDataSqlAndErrorsStillStamp)

@@ -3,7 +3,13 @@
 #include "labels/PrinterPortMap.h"
 #include "labels/TextRules.h"
 
+#include "LabelPlant.h"
+#include "support/PseudoTerminal.h"
 #include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -129,9 +135,78 @@ TEST_F(PrinterPorts, LayoutWriterRaisesThePlatformsErrorAndStillClosesThePort)
         FAIL() << "a full device accepted the line";
     } catch (const PrinterPortError& e) {
         EXPECT_EQ(e.stage(), PrinterPortError::Stage::Close);
-        EXPECT_EQ(e.message(), QStringLiteral("No space left on device"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Falha na porta de impressora LPT3 (/dev/full): No space left on device"));
     }
     EXPECT_NO_THROW(writer.close()) << "closing twice";
+}
+
+TEST_F(PrinterPorts, DevicesOpenOnlyWhenTheyExist)
+{
+    // As root a missing device would otherwise become a regular file that "printed" and later shadows
+    // the real device.
+    const QString missing = QStringLiteral("/dev/mirvo-teste-lp9");
+    ports.setPort(QStringLiteral("LPT1"), missing);
+    try {
+        ExportLayoutWriter writer(ports, QStringLiteral("LPT1"));
+        FAIL() << "opened a device that does not exist";
+    } catch (const PrinterPortError& e) {
+        EXPECT_EQ(e.stage(), PrinterPortError::Stage::Open);
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Falha na porta de impressora LPT1 (/dev/mirvo-teste-lp9): No such "
+                                 "file or directory"));
+    }
+    EXPECT_THROW(EnviaParaImpressora(ports, QStringLiteral("^XA^XZ"), QStringLiteral("LPT1")), mirvo::Error);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(PrinterPorts, ASerialPrinterGetsTheBytesAsWritten)
+{
+    mirvo::test::PseudoTerminal printer;
+    ports.setPort(QStringLiteral("COM1"), printer.slavePath());
+    const termios before = printer.attributes();
+
+    EnviaParaImpressora(ports, QStringLiteral("^XA\r\n^XZ"), QStringLiteral("COM1"));
+    EXPECT_EQ(printer.receive(), QByteArray("^XA\r\n^XZ\r\n"));
+    {
+        ExportLayoutWriter writer(ports, QStringLiteral("COM1"));
+        writer.writeLine(QStringLiteral("L1"));
+        writer.writeLine(QStringLiteral("L2"));
+    }
+    EXPECT_EQ(printer.receive(), QByteArray("L1\r\nL2\r\n"));
+    const termios after = printer.attributes();
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before)) << "the line speed is the system's";
+}
+
+TEST_F(PrinterPorts, ADeviceThatStopsTakingDataFailsWithinTheTimeLimit)
+{
+    mirvo::test::PseudoTerminal printer; // nobody reads what reaches the device
+    ports.setPort(QStringLiteral("LPT1"), printer.slavePath());
+    ports.setDeviceTimeoutMs(300);
+    const QString line(200, QLatin1Char('Z'));
+    const QString expected =
+        QStringLiteral("Falha na porta de impressora LPT1 (%1): tempo esgotado, a impressora "
+                       "não recebeu dados em 300 ms")
+            .arg(printer.slavePath());
+
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        ExportLayoutWriter writer(ports, QStringLiteral("LPT1"));
+        for (int i = 0; i < 10000; ++i)
+            writer.writeLine(line);
+        writer.close();
+        FAIL() << "two megabytes went into a device that reads nothing";
+    } catch (const PrinterPortError& e) {
+        EXPECT_EQ(e.message(), expected);
+    }
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    printer.receive(50);
+    clock.restart();
+    EXPECT_THROW(EnviaParaImpressora(ports, QString(1 << 21, QLatin1Char('Z')), QStringLiteral("LPT1")),
+                 mirvo::Error);
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 TEST_F(PrinterPorts, NetworkPrinterReceivesTheExactBytes)
@@ -243,6 +318,92 @@ TEST(PrinterPortMapTest, TargetTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PrinterPortMap::parseTarget(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
+TEST(PrinterPortMapTest, OnlyAbsolutePathsNetworkAddressesAndCupsQueuesStandInTheMap)
+{
+    const QString network =
+        QStringLiteral("endereço de rede inválido (use HOST:PORTA, com porta de 1 a 65535)");
+    const QString relative =
+        QStringLiteral("caminho relativo (use um caminho absoluto, HOST:PORTA ou cups:FILA)");
+    const struct
+    {
+        const char* text;
+        QString refusal;
+    } cases[] = {
+        {"/dev/usb/lp0", {}},
+        {"/var/spool/etiquetas/lpt1.prn", {}},
+        {"10.0.0.7:9100", {}},
+        {"zebra-expedicao:9100", {}},
+        {"[fe80::1]:9100", {}},
+        {"cups:", {}},
+        {"cups:Zebra_Sala", {}},
+        {"zebra_1:9100", network},
+        {"10.0.0.7:91000", network},
+        {"10.0.0.7:0", network},
+        {"10.0.0.7 :9100", network},
+        {"10.0.0.7:", network},
+        {"lpt1.prn", relative},
+        {"etiquetas/lpt1.prn", relative},
+        {"", QStringLiteral("destino vazio")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrinterPortMap::refusalOfMapEntry(QString::fromUtf8(c.text)), c.refusal) << c.text;
+}
+
+TEST(PrinterPortMapTest, AMistypedEntryIsRefusedWithItsLineAndTheRestStillLoads)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("portas.ini"));
+    mirvo::test::writeAll(ini, "[Network]\nTimeoutMs=1500\n\n[Ports]\nLPT1=zebra_1:9100\nCOM2=10.0.0.7:9100\n"
+                               "LPT2 = 10.0.0.7:91000\nLPT3=10.0.0.7 :9100\nCOM1=etiquetas.txt\n");
+    try {
+        PrinterPortMap::fromSettingsFile(ini);
+        FAIL() << "a mistyped map was taken";
+    } catch (const mirvo::Error& e) {
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral("Mapa de portas de impressora %1 recusado:\n"
+                           "linha 5: LPT1=zebra_1:9100: endereço de rede inválido (use HOST:PORTA, com porta "
+                           "de 1 a 65535)\n"
+                           "linha 7: LPT2=10.0.0.7:91000: endereço de rede inválido (use HOST:PORTA, com "
+                           "porta de 1 a 65535)\n"
+                           "linha 8: LPT3=10.0.0.7 :9100: endereço de rede inválido (use HOST:PORTA, com "
+                           "porta de 1 a 65535)\n"
+                           "linha 9: COM1=etiquetas.txt: caminho relativo (use um caminho absoluto, "
+                           "HOST:PORTA ou cups:FILA)")
+                .arg(ini));
+    }
+
+    QStringList problems;
+    const PrinterPortMap map = PrinterPortMap::fromSettingsFile(ini, problems);
+    EXPECT_EQ(problems.size(), 4);
+    using Kind = PortTarget::Kind;
+    EXPECT_EQ(map.resolve(QStringLiteral("COM2")),
+              (PortTarget{Kind::Network, {}, QStringLiteral("10.0.0.7"), 9100}));
+    EXPECT_EQ(map.resolve(QStringLiteral("LPT1")),
+              (PortTarget{Kind::Device, QStringLiteral("/dev/lp0"), {}, 0}))
+        << "a refused entry leaves the port at its default";
+    EXPECT_EQ(map.networkTimeoutMs(), 1500);
+}
+
+TEST(PrinterPortMapTest, TheUsersMapComesBeforeTheSystemWideOne)
+{
+    QTemporaryDir user;
+    QTemporaryDir system;
+    mirvo::test::ScopedEnvironment noOverride("MIRVO_PRINTER_PORTS", std::nullopt);
+    mirvo::test::ScopedEnvironment userConfig("XDG_CONFIG_HOME", user.path());
+    mirvo::test::ScopedEnvironment systemConfig("XDG_CONFIG_DIRS", system.path());
+    const QString userFile = user.filePath(QStringLiteral("mirvo/portas-impressora.ini"));
+    const QString systemFile = system.filePath(QStringLiteral("mirvo/portas-impressora.ini"));
+
+    EXPECT_EQ(PrinterPortMap::defaultSettingsPath(), userFile) << "where a new map is written";
+    QDir().mkpath(system.filePath(QStringLiteral("mirvo")));
+    mirvo::test::writeAll(systemFile, "[Ports]\nLPT1=10.0.0.7:9100\n");
+    EXPECT_EQ(PrinterPortMap::defaultSettingsPath(), systemFile);
+    QDir().mkpath(user.filePath(QStringLiteral("mirvo")));
+    mirvo::test::writeAll(userFile, "[Ports]\nLPT1=10.0.0.8:9100\n");
+    EXPECT_EQ(PrinterPortMap::defaultSettingsPath(), userFile);
 }
 
 TEST(TextRulesTest, TrimRemovesBlanksAndControlCharactersOnly)

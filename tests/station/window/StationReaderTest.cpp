@@ -4,7 +4,7 @@
 #include "host/ComDataPacket.h"
 #include "host/ComPort.h"
 #include "host/HostTestSupport.h"
-#include "host/PseudoTerminal.h"
+#include "support/PseudoTerminal.h"
 #include "support/QtPrinters.h"
 #include "ui/ComLed.h"
 

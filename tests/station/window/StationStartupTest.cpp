@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -294,9 +295,33 @@ TEST_P(StationStartup, WithoutTheSequenceTypeTheStationSaysSoAndStaysClosable)
     EXPECT_EQ(w.vImpressaoEtq, nullptr);
     EXPECT_FALSE(w.TimerClassificados->isActive());
     EXPECT_TRUE(w.Q_Grf.isActive());
+    EXPECT_TRUE(w.TimerFocoAutomatico->isActive()) << "the window is kept in front from its creation";
     EXPECT_TRUE(w.isVisible());
     f->close();
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_P(StationStartup, AMistypedPrinterPortMapIsShownAndTheStationStillStarts)
+{
+    QTemporaryDir dir;
+    const QString mapa = dir.filePath(QStringLiteral("portas.ini"));
+    {
+        QFile file(mapa);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Ports]\nLPT1=zebra_1:9100\n");
+    }
+    mirvo::test::EnvironmentGuard ports("MIRVO_PRINTER_PORTS", mapa);
+    f->build();
+    mirvo::station::TF_ClassificacaoFinal& w = f->open();
+    ASSERT_EQ(f->operador().shown().size(), 1u) << f->operador().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f->operador().shown()[0].form, Form::StationMessage);
+    EXPECT_EQ(
+        f->operador().shown()[0].text,
+        QStringLiteral("Mapa de portas de impressora %1 recusado:\nlinha 2: LPT1=zebra_1:9100: endereço de "
+                       "rede inválido (use HOST:PORTA, com porta de 1 a 65535)")
+            .arg(mapa));
+    EXPECT_NE(w.vImpressaoEtq, nullptr);
+    EXPECT_TRUE(w.TimerClassificados->isActive());
 }
 
 TEST_P(StationStartup, ADatabaseErrorInAShowStepIsShownAndTheLastStepsStillRun)

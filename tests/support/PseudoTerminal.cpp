@@ -1,5 +1,6 @@
-#include "PseudoTerminal.h"
+#include "support/PseudoTerminal.h"
 
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -49,6 +50,24 @@ void PseudoTerminal::send(const QByteArray& data) const
             throw std::runtime_error(std::string("write: ") + std::strerror(errno));
         }
         done += n;
+    }
+}
+
+QByteArray PseudoTerminal::receive(int quietMs) const
+{
+    QByteArray received;
+    for (;;) {
+        pollfd wait{master_, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, quietMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || !(wait.revents & POLLIN))
+            return received;
+        char buffer[4096];
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0)
+            return received;
+        received.append(buffer, n);
     }
 }
 

@@ -25,6 +25,8 @@ public:
     unsigned baudRate() const;
     // Sends bytes as the device would.
     void send(const QByteArray& data) const;
+    // What the port under test wrote to the device, gathered until nothing more arrives for quietMs.
+    QByteArray receive(int quietMs = 200) const;
 
 private:
     int master_ = -1;
