@@ -2,6 +2,7 @@
 
 #include "host/SerialPortMap.h"
 
+#include <QPointer>
 #include <QSettings>
 
 #include <array>
@@ -204,9 +205,14 @@ void TComPort::loadSettings(const QString& iniFile)
 
 void TComPort::readAvailable()
 {
-    const QByteArray data = serial_->readAll();
-    if (!data.isEmpty())
-        Q_EMIT dataReceived(data);
+    // A handler may wait in a modal window; the bytes that arrive meanwhile are buffered by the serial
+    // port without a new readyRead, so they are taken here instead of waiting for the next scan.
+    const QPointer<TComPort> alive(this);
+    while (alive && serial_->isOpen() && serial_->bytesAvailable() > 0) {
+        const QByteArray data = serial_->readAll();
+        if (!data.isEmpty())
+            Q_EMIT dataReceived(data);
+    }
 }
 
 void TComPort::handleError(QSerialPort::SerialPortError error)

@@ -3,8 +3,10 @@
 #include "ReaderPortFixture.h"
 #include "support/QtPrinters.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QSettings>
+#include <QTimer>
 #include <memory>
 
 using mirvo::host::TComPort;
@@ -143,6 +145,30 @@ TEST_F(ComPort, ADeviceThatGoesAwayClosesThePort)
     device.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !closed.isEmpty(); }, 3000));
     EXPECT_FALSE(port_.isOpen());
+}
+
+TEST_F(ComPort, BytesThatArriveWhileAPacketHandlerWaitsAreDeliveredAfterIt)
+{
+    port_.setPort(pty_.slavePath());
+    ASSERT_TRUE(port_.open());
+    packet_.setComPort(&port_);
+    packet_.setStopString(QStringLiteral("\r"));
+    bool messageShown = false;
+    QObject::connect(&packet_, &mirvo::host::TComDataPacket::packet, [&](const QString&) {
+        if (messageShown)
+            return;
+        messageShown = true;
+        // The operator reads a message while the next carcass is scanned.
+        QEventLoop message;
+        QTimer::singleShot(50, [&] { pty_.send("5678051225A\r"); });
+        QTimer::singleShot(400, &message, &QEventLoop::quit);
+        message.exec();
+    });
+
+    pty_.send("1234051225A\r");
+    // No further byte arrives: the second badge must not wait for a third scan.
+    EXPECT_TRUE(waitForPackets(2)) << packets_.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(packets_, (QStringList{QStringLiteral("1234051225A"), QStringLiteral("5678051225A")}));
 }
 
 } // namespace
