@@ -136,9 +136,13 @@ void TCF_Global_Form7::FormKeyPress(QWidget* sender, QChar& key)
         moveGridColumn(grid);
         return;
     }
-    // A focused push button takes Enter as its click, as on the platform.
-    if (qobject_cast<QPushButton*>(sender))
+    // A focused push button takes Enter as its click, as on the platform; no other button is the
+    // window's default.
+    if (auto* button = qobject_cast<QPushButton*>(sender)) {
+        key = QChar();
+        button->click();
         return;
+    }
     key = QChar();
     focusNextPrevChild(true);
 }
@@ -172,10 +176,28 @@ void TCF_Global_Form7::SetFlagKey(db::CachedDataSet& dataSet, const QStringList&
     db::SetFlagKey(dataSet, keys);
 }
 
+void TCF_Global_Form7::keyPressEvent(QKeyEvent* event)
+{
+    // A dialog's Escape would close the window and its Enter click the default button: these windows
+    // close only through "Sair" and Enter moves through the fields.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain &&
+        (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TCF_Global_Form7::showEvent(QShowEvent* event)
 {
     if (!shownOnce_) {
         shownOnce_ = true;
+        const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+        for (QPushButton* button : buttons) {
+            button->setAutoDefault(false);
+            button->setDefault(false);
+        }
         // A single fixed border, centred on the screen.
         setFixedSize(size());
         if (const QScreen* s = screen())

@@ -5,6 +5,7 @@
 #include "host/GlobalLibrary.h"
 #include "host/OperatorInteraction.h"
 #include "host/SharedRoutines.h"
+#include "ui/GuardedSlot.h"
 #include "ui/NumEdit.h"
 
 #include <QApplication>
@@ -260,13 +261,15 @@ void TF_Mensagem7::SpeedButton1Click()
         return;
     vConfirmado = true;
     accept();
-    if (ComboBox1->isVisibleTo(this)) {
-        if (p_manutencao)
-            rebuildMaintenanceLists();
-        Q_EMIT portaEscolhida(ComboBox1->currentText(), p_manutencao, p_AposPesagem);
-    }
-    if (edtSeq->isVisibleTo(this))
-        Q_EMIT sequenciaInformada(edtSeq->value());
+    guardedSlot([this] {
+        if (ComboBox1->isVisibleTo(this)) {
+            if (p_manutencao)
+                rebuildMaintenanceLists();
+            Q_EMIT portaEscolhida(ComboBox1->currentText(), p_manutencao, p_AposPesagem);
+        }
+        if (edtSeq->isVisibleTo(this))
+            Q_EMIT sequenciaInformada(edtSeq->value());
+    });
 }
 
 void TF_Mensagem7::btnCancelarClick()

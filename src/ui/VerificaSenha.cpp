@@ -6,6 +6,7 @@
 #include "host/GlobalLibrary.h"
 #include "host/OperatorInteraction.h"
 #include "host/SharedRoutines.h"
+#include "ui/GuardedSlot.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -82,6 +83,7 @@ TF_VerificaSenha::TF_VerificaSenha(QWidget* parent, db::Connection* moduleConnec
     Senha = new QLineEdit(area);
     Senha->setObjectName(QStringLiteral("Senha"));
     Senha->setEchoMode(QLineEdit::Password);
+    Senha->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // '*', whatever the style
     Senha->setGeometry(160, 82, 180, 24);
     forceCase(Usuario, true);
     forceCase(Senha, false);
@@ -101,8 +103,14 @@ db::Connection& TF_VerificaSenha::moduleConnection() const
 void TF_VerificaSenha::showEvent(QShowEvent* event)
 {
     TCF_Global_Form7::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    if (const QWidget* owner = parentWidget()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(owner->window()->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    guardedSlot([this] { FormShow(); });
 }
 
 void TF_VerificaSenha::FormShow()

@@ -175,6 +175,33 @@ TEST_F(BaseFormsTest, EnterInAGridMovesTheColumnAndReachesTheGrid)
     EXPECT_EQ(form_->grid->currentIndex(), form_->model.index(1, 2));
 }
 
+TEST_F(BaseFormsTest, EscapeAndEnterNeverCloseTheWindowNorClickAnUnfocusedButton)
+{
+    QSignalSpy clicked(form_->ok, &QPushButton::clicked);
+    EXPECT_FALSE(form_->ok->autoDefault());
+    EXPECT_FALSE(form_->ok->isDefault());
+
+    form_->grid->setFocus();
+    form_->grid->setCurrentIndex(form_->model.index(0, 0));
+    QTest::keyClick(form_->grid, Qt::Key_Return);
+    QTest::keyClick(form_->grid, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicked.count(), 0);
+
+    for (QWidget* target : {static_cast<QWidget*>(form_->first), static_cast<QWidget*>(form_->grid)}) {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+    }
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(form_->exits, 0);
+    EXPECT_EQ(form_->result(), 0);
+
+    // The focused button takes Enter as its click.
+    form_->ok->setFocus();
+    QTest::keyClick(form_->ok, Qt::Key_Return);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_TRUE(form_->isVisible());
+}
+
 TEST_F(BaseFormsTest, TheWindowSeesEveryKeyFirst)
 {
     form_->first->setFocus();

@@ -1,6 +1,7 @@
 #include "ui/VerificaSenha.h"
 
 #include "database/DatabaseLogin.h"
+#include "database/Errors.h"
 #include "host/ScriptedOperatorInteraction.h"
 #include "host/SharedRoutines.h"
 
@@ -90,6 +91,38 @@ TEST_P(TF_VerificaSenhaLogin, ShowTakesTheSessionUserAndStartsNotConnected)
     EXPECT_EQ(dialog.B_Ok->text(), QStringLiteral("&OK"));
     EXPECT_EQ(dialog.B_Cancelar->text(), QStringLiteral("&Cancela"));
     EXPECT_EQ(dialog.Senha->echoMode(), QLineEdit::Password);
+    dialog.Senha->setText(QStringLiteral("abc"));
+    EXPECT_EQ(dialog.Senha->displayText(), QStringLiteral("***"));
+}
+
+TEST_P(TF_VerificaSenhaLogin, OpensCentredOnItsOwnerAndADatabaseErrorAtShowIsShown)
+{
+    QWidget owner;
+    owner.setGeometry(40, 60, 900, 700);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    {
+        TF_VerificaSenha dialog(&owner, module_.get());
+        dialog.show();
+        EXPECT_LE((dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
+    }
+
+    // The show step reads the session's user: a connection that is gone must not end the program.
+    module_->close();
+    QString expected;
+    try {
+        mirvo::host::RetornaUsuario(*module_);
+    } catch (const mirvo::Error& e) {
+        expected = e.message();
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    TF_VerificaSenha dialog(&owner, module_.get());
+    dialog.show();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(scripted_.shown().size(), 1u);
+    EXPECT_EQ(scripted_.shown()[0].text, expected);
+    EXPECT_TRUE(dialog.Usuario->text().isEmpty());
+    module_->open(mirvo::db::OpenMode::ExistingDatabase);
 }
 
 TEST_P(TF_VerificaSenhaLogin, TheRightPasswordLogsInAsTheTypedUser)
