@@ -1,6 +1,7 @@
 #include "database/Connection.h"
 
 #include "database/Errors.h"
+#include "database/Migrations.h"
 #include "database/OracleFormat.h"
 #include "database/SqliteFunctions.h"
 
@@ -189,6 +190,7 @@ void Connection::prepareSqliteSession()
             throw DatabaseError(
                 QStringLiteral("%1: %2").arg(QString::fromLatin1(pragma), errorText(q.lastError())));
     }
+    schema::installSessionTriggers(*this);
 }
 
 void Connection::preparePostgresSession()
@@ -265,8 +267,16 @@ void Connection::beginTransaction()
     if (inTransaction_)
         return;
     QSqlDatabase db = database();
-    if (!db.transaction())
+    if (address_.engine == Engine::SQLite) {
+        // Takes the write lock at once: two stations that both read first and then write would otherwise
+        // deadlock, and one fails with "database is locked" whatever the busy time-out.
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw DatabaseError(QStringLiteral("Não foi possível iniciar a transação: ") +
+                                errorText(begin.lastError()));
+    } else if (!db.transaction()) {
         raise(QStringLiteral("Não foi possível iniciar a transação"));
+    }
     inTransaction_ = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/Errors.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace mirvo::db {
@@ -33,6 +34,14 @@ ServerAddress parseServerName(const QString& serverName)
     }
     if (text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
         text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive)) {
+        // A password written in the address would travel in error texts and logs: it goes in "PASSWORD".
+        static const QRegularExpression withPassword(QStringLiteral("^(postgres(?:ql)?://[^/@:]*):[^@/]*@"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        const QString masked = QString(text).replace(withPassword, QStringLiteral("\\1:***@"));
+        if (masked != text)
+            throw DatabaseError(QStringLiteral("Endereço PostgreSQL com senha: \"%1\". Informe a senha em "
+                                               "\"PASSWORD\", nunca no endereço.")
+                                    .arg(masked));
         const QUrl url(text, QUrl::StrictMode);
         if (!url.isValid() || url.host().isEmpty() || url.path().size() < 2)
             throw DatabaseError(QStringLiteral("Endereço PostgreSQL inválido: \"%1\" (esperado "

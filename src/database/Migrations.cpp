@@ -5,6 +5,7 @@
 #include "database/PostgresCompatibility.h"
 #include "database/SqlStatement.h"
 #include "database/SuiteSchema.h"
+#include "database/SuiteSchemaParts.h"
 
 #include <functional>
 #include <vector>
@@ -67,12 +68,53 @@ void addDatabaseUsers(Connection& c)
                                   "ATIVO INTEGER DEFAULT 1)")});
 }
 
+// The stored triggers of the slaughter record work from any client of the database; user columns hold
+// the engine's longest login (PostgreSQL: 63 characters).
+void portableTriggersAndUserColumns(Connection& c)
+{
+    if (c.engine() == Engine::SQLite) {
+        executeAll(c, {QStringLiteral("DROP TRIGGER IF EXISTS TG_REGISTRO_ABATE_CLASSIF_INS"),
+                       QStringLiteral("DROP TRIGGER IF EXISTS TG_REGISTRO_ABATE_CLASSIF_A"),
+                       QStringLiteral("DROP TRIGGER IF EXISTS TG_REGISTRO_ABATE_CLASSIF_B")});
+        executeAll(c, parts::registroAbateTriggers(Engine::SQLite));
+        return;
+    }
+    if (c.engine() != Engine::PostgreSQL)
+        return;
+    executeAll(c, {parts::registroAbateTriggers(Engine::PostgreSQL).constFirst()});
+    const struct
+    {
+        const char* table;
+        const char* column;
+    } userColumns[] = {
+        {"MIRVO_MAT.HISTORICO_BLOQUEIO_ENDERECO", "USUARIO"},
+        {"MIRVO_MAT.INTEGRACAO_LOG", "USUARIO"},
+        {"MIRVO_RH.FUNCIONARIO", "USERNAME"},
+        {"MIRVO.LOG_MIRVO", "USUARIO"},
+        {"MIRVO_PCP.ARQUIVOS_GRF_IMPRESSAO", "USUARIO_IMPRESSAO"},
+        {"MIRVO_PCP.POSICAO_ETIQUETA", "USUARIO_LIBERACAO_SAIDA"},
+        {"MIRVO_PEC.CARCACA_PESAGEM", "USUARIO_PESAGEM"},
+        {"MIRVO_PEC.REGISTRO_ABATE", "USUARIO_CLASSIFICACAO"},
+        {"MIRVO_PEC.REGISTRO_ABATE", "USUARIO_CLASS_BANDA_B"},
+        {"MIRVO_PEC.REGISTRO_ABATE", "USUARIO_SEGUNDA_VIA"},
+        {"MIRVO_PEC.HISTORICO_ABERTURA_CAMARA", "USUARIO_LIBERACAO"},
+        {"MIRVO_PEC.REGISTRO_ABATE_ESTADO_ANTERIOR", "USUARIO_CLASSIFICACAO"},
+        {"MIRVO_PEC.REGISTRO_ABATE_ESTADO_ANTERIOR", "USUARIO_CLASS_BANDA_B"},
+    };
+    QStringList statements;
+    for (const auto& u : userColumns)
+        statements << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(63)")
+                          .arg(QLatin1String(u.table), QLatin1String(u.column));
+    executeAll(c, statements);
+}
+
 // Each migration moves the schema from version - 1 to version. Never edit a released migration: add one.
 const std::vector<std::function<void(Connection&)>>& migrations()
 {
     static const std::vector<std::function<void(Connection&)>> steps{
-        applyBaseSchema,  // 1
-        addDatabaseUsers, // 2
+        applyBaseSchema,                // 1
+        addDatabaseUsers,               // 2
+        portableTriggersAndUserColumns, // 3
     };
     return steps;
 }
@@ -139,6 +181,19 @@ void migrate(Connection& connection)
         connection.rollback();
         throw;
     }
+    installSessionTriggers(connection);
+}
+
+void installSessionTriggers(Connection& connection)
+{
+    if (connection.engine() != Engine::SQLite)
+        return;
+    SqlStatement table(connection,
+                       QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                                      "name = 'MIRVO_PEC__REGISTRO_ABATE'"));
+    if (table.scalar().value_or(0).toInt() == 0)
+        return;
+    executeAll(connection, parts::sqliteSessionTriggers());
 }
 
 } // namespace mirvo::db::schema

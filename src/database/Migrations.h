@@ -13,5 +13,9 @@ int installedVersion(Connection& connection);
 // Brings the database to the latest version in one transaction. A database already at the latest version
 // is left untouched; one of a newer version is refused with a clear message.
 void migrate(Connection& connection);
+// SQLite: creates this connection's copies of the slaughter record's triggers, which stamp with the
+// session's clock and user (the stored ones, for any other client, use the engine's clock and no user).
+// Nothing before the schema exists, nor on other engines.
+void installSessionTriggers(Connection& connection);
 
 } // namespace mirvo::db::schema

@@ -17,6 +17,8 @@ QStringList pecTables();   // MIRVO_PEC
 
 // Triggers of the slaughter record (classification stamp and the state kept for a reversal).
 QStringList registroAbateTriggers(Engine engine);
+// The session copies of the SQLite triggers, which carry the session's clock and user.
+QStringList sqliteSessionTriggers();
 // Views and SQL functions.
 QStringList viewsAndFunctions(Engine engine);
 

@@ -19,6 +19,12 @@ QVariant clausulaInValue(const QVariant& valor)
     case QMetaType::UChar:
     case QMetaType::Int:
         return valor.toInt();
+    case QMetaType::SChar:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return valor.toLongLong();
     case QMetaType::Float:
     case QMetaType::Double:
         return valor.toDouble();
@@ -43,11 +49,31 @@ QString textoPesquisaCampo(const QString& tabela, const QString& coluna, const Q
     return sql;
 }
 
+// MIRVO.CLAUSULA_IN.NUMERO is NUMERIC(20,6): 14 whole digits.
+bool cabeNaColunaNumero(const QVariant& valor)
+{
+    constexpr qulonglong kLimite = 99'999'999'999'999ULL;
+    if (valor.typeId() == QMetaType::ULongLong)
+        return valor.toULongLong() <= kLimite;
+    const qlonglong numero = valor.toLongLong();
+    return numero >= -static_cast<qlonglong>(kLimite) && numero <= static_cast<qlonglong>(kLimite);
+}
+
 QString textoInsereClausulaIn(const QVariant& valor)
 {
     QString coluna;
     if (valor.isValid() && !valor.isNull()) {
         switch (valor.typeId()) {
+        case QMetaType::SChar:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            // Whole numbers as the data layer delivers them: they must fit the list's number column.
+            if (!cabeNaColunaNumero(valor))
+                throw Error(QStringLiteral("Valor fora do limite da lista: %1").arg(valor.toString()));
+            coluna = QStringLiteral("NUMERO ) ");
+            break;
         case QMetaType::Short:
         case QMetaType::Int:
         case QMetaType::Float:

@@ -49,6 +49,31 @@ TEST(ConnectionErrors, ServerNameIsParsedOrRefused)
     EXPECT_EQ(db::parseServerName(QStringLiteral("PRODUCAO")).engine, db::Engine::Oracle);
 }
 
+TEST(ConnectionErrors, APasswordInThePostgresAddressIsRefusedWithoutShowingIt)
+{
+    const struct
+    {
+        const char* address;
+        const char* shown;
+    } cases[] = {
+        {"postgresql://mirvo:Segredo-9@10.1.2.3:5433/frigorifico",
+         "postgresql://mirvo:***@10.1.2.3:5433/frigorifico"},
+        {"postgres://mirvo:@servidor/frigorifico", "postgres://mirvo:***@servidor/frigorifico"},
+        {"postgresql://mirvo:Segredo-9@semporta", "postgresql://mirvo:***@semporta"},
+    };
+    for (const auto& c : cases) {
+        try {
+            db::parseServerName(QString::fromLatin1(c.address));
+            ADD_FAILURE() << c.address << " was accepted";
+        } catch (const db::DatabaseError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Endereço PostgreSQL com senha: \"%1\". Informe a senha em "
+                                                  "\"PASSWORD\", nunca no endereço.")
+                                       .arg(QString::fromLatin1(c.shown)));
+            EXPECT_FALSE(e.message().contains(QStringLiteral("Segredo")));
+        }
+    }
+}
+
 TEST(ConnectionErrors, OracleWithoutItsDriverSaysSo)
 {
     if (QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI")))

@@ -41,6 +41,13 @@ TEST(SharedRoutineTexts, InsereClausulaInChoosesTheColumnByTheValuesType)
     EXPECT_EQ(textoInsereClausulaIn(QVariant::fromValue<float>(1.5f)), numero);
     EXPECT_EQ(textoInsereClausulaIn(QVariant::fromValue<double>(1.5)), numero);
     EXPECT_EQ(textoInsereClausulaIn(QVariant::fromValue<uchar>(1)), numero);
+    // Whole numbers of every width, as the data layer delivers a field's value.
+    EXPECT_EQ(textoInsereClausulaIn(QVariant::fromValue<qint8>(1)), numero);
+    EXPECT_EQ(textoInsereClausulaIn(QVariant::fromValue<ushort>(1)), numero);
+    EXPECT_EQ(textoInsereClausulaIn(QVariant::fromValue<uint>(1)), numero);
+    EXPECT_EQ(textoInsereClausulaIn(QVariant::fromValue<qlonglong>(99'999'999'999'999LL)), numero);
+    EXPECT_EQ(textoInsereClausulaIn(QVariant::fromValue<qlonglong>(-99'999'999'999'999LL)), numero);
+    EXPECT_EQ(textoInsereClausulaIn(QVariant::fromValue<qulonglong>(7)), numero);
     EXPECT_EQ(textoInsereClausulaIn(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))), data);
     EXPECT_EQ(textoInsereClausulaIn(QDate(2024, 1, 2)), data);
     EXPECT_EQ(textoInsereClausulaIn(QStringLiteral("A")), caracter);
@@ -51,11 +58,6 @@ TEST(SharedRoutineTexts, InsereClausulaInRefusesEveryOtherType)
 {
     const std::vector<std::pair<const char*, QVariant>> invalid{
         {"bool", QVariant(true)},
-        {"signed byte", QVariant::fromValue<qint8>(1)},
-        {"unsigned 16-bit", QVariant::fromValue<ushort>(1)},
-        {"unsigned 32-bit", QVariant::fromValue<uint>(1)},
-        {"64-bit", QVariant::fromValue<qlonglong>(1)},
-        {"unsigned 64-bit", QVariant::fromValue<qulonglong>(1)},
         {"time", QVariant(QTime(1, 2))},
         {"null integer", QVariant(QMetaType::fromType<int>())},
         {"null text", QVariant(QMetaType::fromType<QString>())},
@@ -67,6 +69,20 @@ TEST(SharedRoutineTexts, InsereClausulaInRefusesEveryOtherType)
             ADD_FAILURE() << name << " accepted";
         } catch (const mirvo::Error& e) {
             EXPECT_EQ(e.message(), QStringLiteral("Tipo de dado inválido!")) << name;
+        }
+    }
+}
+
+TEST(SharedRoutineTexts, InsereClausulaInRefusesWholeNumbersTheListCannotHold)
+{
+    for (const QVariant& value : {QVariant::fromValue<qlonglong>(100'000'000'000'000LL),
+                                  QVariant::fromValue<qlonglong>(-100'000'000'000'000LL),
+                                  QVariant::fromValue<qulonglong>(18'446'744'073'709'551'615ULL)}) {
+        try {
+            textoInsereClausulaIn(value);
+            ADD_FAILURE() << value.toString().toStdString() << " accepted";
+        } catch (const mirvo::Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Valor fora do limite da lista: ") + value.toString());
         }
     }
 }
@@ -233,6 +249,12 @@ TEST_P(SharedRoutines, InsereClausulaInFillsTheColumnOfTheValuesType)
         {"byte", QVariant::fromValue<uchar>(200), 200.0, {}, {}},
         {"float", QVariant::fromValue<float>(1.5f), 1.5, {}, {}},
         {"double", 2.25, 2.25, {}, {}},
+        {"a whole-number field's value",
+         QVariant::fromValue<qlonglong>(99'999'999'999'999LL),
+         99999999999999.0,
+         {},
+         {}},
+        {"unsigned", QVariant::fromValue<uint>(4000000000u), 4000000000.0, {}, {}},
         {"date and time", moment, {}, moment, {}},
         {"date", QDate(2024, 5, 6), {}, QDateTime(QDate(2024, 5, 6), QTime(0, 0)), {}},
         {"text", QStringLiteral("AÇÃO"), {}, {}, QStringLiteral("AÇÃO")},
@@ -267,7 +289,7 @@ TEST_P(SharedRoutines, InsereClausulaInFillsTheColumnOfTheValuesType)
 
 TEST_P(SharedRoutines, InsereClausulaInWithAnInvalidTypeRaisesAndInsertsNothing)
 {
-    for (const QVariant& value : {QVariant(true), QVariant::fromValue<qlonglong>(5), QVariant()}) {
+    for (const QVariant& value : {QVariant(true), QVariant(QTime(1, 2)), QVariant()}) {
         try {
             InsereClausulaIn(*connection_, 9, value);
             ADD_FAILURE() << value.typeName() << " accepted";
@@ -275,6 +297,8 @@ TEST_P(SharedRoutines, InsereClausulaInWithAnInvalidTypeRaisesAndInsertsNothing)
             EXPECT_EQ(e.message(), QStringLiteral("Tipo de dado inválido!"));
         }
     }
+    EXPECT_THROW(InsereClausulaIn(*connection_, 9, QVariant::fromValue<qlonglong>(100'000'000'000'000LL)),
+                 mirvo::Error);
     EXPECT_EQ(count(9), 0);
 }
 
