@@ -13,5 +13,7 @@ int installedVersion(Connection& connection);
 // Brings the database to the latest version in one transaction. A database already at the latest version
 // is left untouched; one of a newer version is refused with a clear message.
 void migrate(Connection& connection);
+// Runs one migration (version - 1 to version) and records it, inside the caller's transaction.
+void applyMigration(Connection& connection, int version);
 
 } // namespace mirvo::db::schema
