@@ -159,7 +159,9 @@ QStringList triggerFaults(Connection& c)
                      .arg(id))
             .isNull())
         faults << QStringLiteral("classificar a banda A não preencheu DATA_CLASSIFICACAO");
-    const QString user = value(c, QStringLiteral("SELECT USER FROM DUAL")).toString();
+    const QString user =
+        value(c, QStringLiteral("SELECT USER FROM MIRVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = %1").arg(id))
+            .toString();
     const QString stamped =
         value(c,
               QStringLiteral(
