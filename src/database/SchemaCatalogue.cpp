@@ -1,5 +1,6 @@
 #include "database/SchemaCatalogue.h"
 
+#include "database/CatalogueQuery.h"
 #include "database/Connection.h"
 #include "database/Errors.h"
 #include "database/Migrations.h"
@@ -7,9 +8,6 @@
 #include "database/SuiteSchema.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace mirvo::db::schema {
 
@@ -17,21 +15,9 @@ namespace {
 
 using Rows = QList<QStringList>;
 
-// Catalogue queries are the engine's own SQL: they bypass the suite dialect.
 Rows rows(Connection& c, const QString& sql)
 {
-    QSqlQuery q(c.database());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw DatabaseError(QStringLiteral("Leitura do catálogo: %1").arg(q.lastError().text()));
-    Rows result;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << q.value(i).toString();
-        result << row;
-    }
-    return result;
+    return engineRows(c, QStringLiteral("Leitura do catálogo"), sql);
 }
 
 // "MIRVO_PEC__REGISTRO_ABATE" -> "mirvo_pec.registro_abate"; names outside the suite's schemas stay as
@@ -42,12 +28,6 @@ QString sqliteName(const QString& name)
     if (split > 0 && Dialect::isSuiteSchema(name.left(split)))
         return (name.left(split) + QLatin1Char('.') + name.mid(split + 2)).toLower();
     return name.toLower();
-}
-
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-           QLatin1Char('"');
 }
 
 // Engine tables that stand in for Oracle's sequences and DUAL: not part of the suite's schema.
@@ -76,7 +56,7 @@ void readSqlite(Connection& c, Catalogue& out)
         } else if (type == QLatin1String("index") && !o.at(3).isEmpty()) {
             QStringList columns;
             for (const QStringList& col :
-                 rows(c, QStringLiteral("PRAGMA index_info(%1)").arg(quoted(o.at(1)))))
+                 rows(c, QStringLiteral("PRAGMA index_info(%1)").arg(quotedIdentifier(o.at(1)))))
                 columns << col.at(2).toLower();
             const bool unique = o.at(3).startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive);
             out.objects[QStringLiteral("%1 %2 em %3 (%4)")
@@ -86,7 +66,7 @@ void readSqlite(Connection& c, Catalogue& out)
             out.objects[QStringLiteral("tabela ") + name] = {};
             std::map<int, QString> key; // position in the key -> column
             for (const QStringList& col :
-                 rows(c, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(o.at(1))))) {
+                 rows(c, QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(o.at(1))))) {
                 out.objects[QStringLiteral("coluna %1.%2").arg(name, col.at(1).toLower())] =
                     QStringLiteral("%1%2%3").arg(
                         col.at(2).toUpper(),
@@ -105,7 +85,7 @@ void readSqlite(Connection& c, Catalogue& out)
             std::map<QString, std::pair<QStringList, QStringList>> foreign;
             QString target;
             for (const QStringList& fk :
-                 rows(c, QStringLiteral("PRAGMA foreign_key_list(%1)").arg(quoted(o.at(1))))) {
+                 rows(c, QStringLiteral("PRAGMA foreign_key_list(%1)").arg(quotedIdentifier(o.at(1))))) {
                 auto& [from, to] = foreign[fk.at(0) + QLatin1Char(' ') + sqliteName(fk.at(2))];
                 from << fk.at(3).toLower();
                 to << fk.at(4).toLower();

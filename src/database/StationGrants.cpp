@@ -1,5 +1,6 @@
 #include "database/StationGrants.h"
 
+#include "database/CatalogueQuery.h"
 #include "database/Connection.h"
 #include "database/Errors.h"
 
@@ -7,7 +8,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <iterator>
 #include <libpq-fe.h>
@@ -112,27 +112,12 @@ const QString kDatabase = QStringLiteral("banco");
 
 QList<QStringList> rows(Connection& c, const QString& sql, const QVariantList& values = {})
 {
-    QSqlQuery q(c.database());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DatabaseError(QStringLiteral("Leitura dos privilégios: %1").arg(q.lastError().databaseText()));
-    QList<QStringList> result;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << q.value(i).toString();
-        result << row;
-    }
-    return result;
+    return engineRows(c, QStringLiteral("Leitura dos privilégios"), sql, values);
 }
 
 QString quoted(const QString& name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-           QLatin1Char('"');
+    return quotedIdentifier(name);
 }
 
 QString quotedObject(const QString& schemaAndName)
