@@ -148,6 +148,23 @@ int installedVersion(Connection& connection)
     return q.scalar().value_or(0).toInt();
 }
 
+void applyMigration(Connection& connection, int version)
+{
+    if (version == 1) {
+        if (connection.engine() == Engine::PostgreSQL)
+            connection.execute(QStringLiteral("CREATE SCHEMA IF NOT EXISTS mirvo"));
+        connection.execute(
+            QStringLiteral("CREATE TABLE ") + kVersionTable +
+            QStringLiteral(" (VERSAO INTEGER NOT NULL PRIMARY KEY, DATA_APLICACAO TIMESTAMP(0))"));
+    }
+    migrations()[static_cast<size_t>(version - 1)](connection);
+    SqlStatement record(connection,
+                        QStringLiteral("INSERT INTO ") + kVersionTable +
+                            QStringLiteral(" (VERSAO, DATA_APLICACAO) VALUES (:VERSAO, SYSDATE)"));
+    record.setParameter(QStringLiteral("VERSAO"), version);
+    record.execute();
+}
+
 void migrate(Connection& connection)
 {
     const int installed = installedVersion(connection);
@@ -162,20 +179,8 @@ void migrate(Connection& connection)
         return;
     connection.beginTransaction();
     try {
-        if (installed == 0 && connection.engine() == Engine::PostgreSQL)
-            connection.execute(QStringLiteral("CREATE SCHEMA IF NOT EXISTS mirvo"));
-        if (installed == 0)
-            connection.execute(
-                QStringLiteral("CREATE TABLE ") + kVersionTable +
-                QStringLiteral(" (VERSAO INTEGER NOT NULL PRIMARY KEY, DATA_APLICACAO TIMESTAMP(0))"));
-        for (int version = installed + 1; version <= latest; ++version) {
-            migrations()[static_cast<size_t>(version - 1)](connection);
-            SqlStatement record(connection,
-                                QStringLiteral("INSERT INTO ") + kVersionTable +
-                                    QStringLiteral(" (VERSAO, DATA_APLICACAO) VALUES (:VERSAO, SYSDATE)"));
-            record.setParameter(QStringLiteral("VERSAO"), version);
-            record.execute();
-        }
+        for (int version = installed + 1; version <= latest; ++version)
+            applyMigration(connection, version);
         connection.commit();
     } catch (...) {
         connection.rollback();

@@ -17,5 +17,7 @@ void migrate(Connection& connection);
 // session's clock and user (the stored ones, for any other client, use the engine's clock and no user).
 // Nothing before the schema exists, nor on other engines.
 void installSessionTriggers(Connection& connection);
+// Runs one migration (version - 1 to version) and records it, inside the caller's transaction.
+void applyMigration(Connection& connection, int version);
 
 } // namespace mirvo::db::schema

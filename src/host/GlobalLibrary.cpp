@@ -1,6 +1,7 @@
 #include "host/GlobalLibrary.h"
 
 #include "database/Errors.h"
+#include "database/SchemaUpgrade.h"
 #include "database/ServerRoutines.h"
 #include "host/RolePassword.h"
 
@@ -90,6 +91,10 @@ void TGlobal_Library::prepareSession(db::Connection& connection)
     preparation_->enableRole(connection, rolePasswordSetting());
     preparation_->setNlsParameters(connection);
     preparation_->setEmpresa(connection, companyFromText(defaultCompany_));
+    // A database of another schema version would fail later on a missing column; the suite's own Oracle
+    // schema is versioned by the suite.
+    if (connection.engine() != db::Engine::Oracle)
+        db::schema::requireCurrentVersion(connection);
 }
 
 TGlobal_Library* Global_Library()

@@ -1,6 +1,7 @@
 #include "host/GlobalLibrary.h"
 
 #include "database/Errors.h"
+#include "database/Migrations.h"
 #include "host/RolePassword.h"
 #include "host/SharedRoutines.h"
 
@@ -201,3 +202,54 @@ TEST(RolePassword, ComesFromTheEnvironmentThenFromTheSettingsFile)
 }
 
 } // namespace
+
+// A database of another schema version fails at connect, naming both versions and the command that fixes
+// it, instead of failing later on a missing column.
+TEST_P(GlobalLibrary, RefusesADatabaseOfAnotherSchemaVersion)
+{
+    const int latest = mirvo::db::schema::latestVersion();
+    struct Case
+    {
+        const char* name;
+        QString sql;
+        QString error; // %1: the server name
+    };
+    const std::vector<Case> cases{
+        {"older",
+         QStringLiteral("DELETE FROM MIRVO.VERSAO_ESQUEMA_CLASSIF_FINAL WHERE VERSAO = %1").arg(latest),
+         QStringLiteral(
+             "O banco de dados está na versão %1 do esquema da Classificação Final e esta estação precisa "
+             "da versão %2. Atualize o banco com \"mirvo-db upgrade ")
+                 .arg(latest - 1)
+                 .arg(latest) +
+             QStringLiteral("%1\".")},
+        {"newer",
+         QStringLiteral("INSERT INTO MIRVO.VERSAO_ESQUEMA_CLASSIF_FINAL (VERSAO) VALUES (%1)")
+             .arg(latest + 5),
+         QStringLiteral(
+             "O banco de dados está na versão %1 do esquema da Classificação Final, mais nova que a versão "
+             "%2 desta estação. Atualize o módulo da estação; \"mirvo-db upgrade ")
+                 .arg(latest + 5)
+                 .arg(latest) +
+             QStringLiteral("%1\" não volta um banco para uma versão anterior.")},
+        {"without the schema", QStringLiteral("DROP TABLE MIRVO.VERSAO_ESQUEMA_CLASSIF_FINAL"),
+         QStringLiteral(
+             "O banco de dados não tem o esquema da Classificação Final (versão 0; esta estação precisa da "
+             "versão %1). Crie-o com \"mirvo-db init ")
+                 .arg(latest) +
+             QStringLiteral("%1\".")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MigratedDatabase database(GetParam());
+        database.connect()->execute(c.sql);
+        TGlobal_Library library;
+        try {
+            library.open(database.parameters(QStringLiteral("1")));
+            ADD_FAILURE() << "connected";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.message(), c.error.arg(database.settings().serverName));
+        }
+        EXPECT_FALSE(library.isConnected());
+    }
+}
