@@ -26,7 +26,7 @@ struct SqliteTriggerForm
 {
     QString create; // "CREATE TRIGGER X" or "CREATE TEMP TRIGGER IF NOT EXISTS X_SESSAO"
     QString table;  // the table the trigger is on
-    QString guard;  // added to every WHEN
+    QString guard;  // added to every WHEN; %1 is the stored trigger's name
     QString clock;
     QString user;
 };
@@ -34,6 +34,11 @@ struct SqliteTriggerForm
 QString sqliteTriggerName(const SqliteTriggerForm& form, const char* name)
 {
     return form.create.arg(QString::fromLatin1(name));
+}
+
+QString sqliteTriggerGuard(const SqliteTriggerForm& form, const char* name)
+{
+    return form.guard.contains(QLatin1String("%1")) ? form.guard.arg(QString::fromLatin1(name)) : form.guard;
 }
 
 QStringList sqliteTriggers(const SqliteTriggerForm& f)
@@ -47,7 +52,7 @@ QStringList sqliteTriggers(const SqliteTriggerForm& f)
                        "USUARIO_CLASSIFICACAO = COALESCE(NEW.USUARIO_CLASSIFICACAO, %5) "
                        "WHERE ID_REGISTRO_ABATE = NEW.ID_REGISTRO_ABATE; END")
             .arg(sqliteTriggerName(f, "TG_REGISTRO_ABATE_CLASSIF_INS"), f.table, table, f.clock, f.user,
-                 f.guard),
+                 sqliteTriggerGuard(f, "TG_REGISTRO_ABATE_CLASSIF_INS")),
         QStringLiteral("%1 AFTER UPDATE OF CLASSIFICADO ON %2 "
                        "WHEN NEW.CLASSIFICADO = 1 AND COALESCE(OLD.CLASSIFICADO, 0) <> 1%6 BEGIN "
                        "DELETE FROM MIRVO_PEC.REGISTRO_ABATE_ESTADO_ANTERIOR "
@@ -56,14 +61,16 @@ QStringList sqliteTriggers(const SqliteTriggerForm& f)
                        "UPDATE %3 SET DATA_CLASSIFICACAO = %4, USUARIO_CLASSIFICACAO = %5 "
                        "WHERE ID_REGISTRO_ABATE = NEW.ID_REGISTRO_ABATE; END")
             .arg(sqliteTriggerName(f, "TG_REGISTRO_ABATE_CLASSIF_A"), f.table, table, f.clock, f.user,
-                 f.guard, insertEstadoAnterior(QStringLiteral("A"), QStringLiteral("OLD"), f.clock)),
+                 sqliteTriggerGuard(f, "TG_REGISTRO_ABATE_CLASSIF_A"),
+                 insertEstadoAnterior(QStringLiteral("A"), QStringLiteral("OLD"), f.clock)),
         QStringLiteral(
             "%1 AFTER UPDATE OF CLASSIFICADO_BANDA_B ON %2 "
             "WHEN NEW.CLASSIFICADO_BANDA_B = 1 AND COALESCE(OLD.CLASSIFICADO_BANDA_B, 0) <> 1%3 BEGIN "
             "DELETE FROM MIRVO_PEC.REGISTRO_ABATE_ESTADO_ANTERIOR "
             "WHERE ID_REGISTRO_ABATE = OLD.ID_REGISTRO_ABATE AND BANDA = 'B'; "
             "%4; END")
-            .arg(sqliteTriggerName(f, "TG_REGISTRO_ABATE_CLASSIF_B"), f.table, f.guard,
+            .arg(sqliteTriggerName(f, "TG_REGISTRO_ABATE_CLASSIF_B"), f.table,
+                 sqliteTriggerGuard(f, "TG_REGISTRO_ABATE_CLASSIF_B"),
                  insertEstadoAnterior(QStringLiteral("B"), QStringLiteral("OLD"), f.clock)),
     };
 }
@@ -135,9 +142,14 @@ QStringList registroAbateTriggers(Engine engine)
 
 QStringList sqliteSessionTriggers()
 {
-    return sqliteTriggers({QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_SESSAO"),
-                           QStringLiteral("main.MIRVO_PEC__REGISTRO_ABATE"), QString(),
-                           QStringLiteral("MIRVO_SYSDATE()"), QStringLiteral("MIRVO_USER()")});
+    // A session copy acts only while its stored trigger exists, so a database that lost one is as unfit
+    // for the station as for any other client.
+    return sqliteTriggers(
+        {QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_SESSAO"),
+         QStringLiteral("main.MIRVO_PEC__REGISTRO_ABATE"),
+         QStringLiteral(" AND EXISTS (SELECT 1 FROM main.sqlite_master WHERE type = 'trigger' "
+                        "AND name = '%1')"),
+         QStringLiteral("MIRVO_SYSDATE()"), QStringLiteral("MIRVO_USER()")});
 }
 
 QStringList viewsAndFunctions(Engine engine)
