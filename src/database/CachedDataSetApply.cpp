@@ -2,60 +2,15 @@
 
 #include "database/Connection.h"
 #include "database/Errors.h"
+#include "database/TransactionGuard.h"
 #include "database/UpdateSql.h"
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 
 namespace mirvo::db {
 
 namespace {
-
-// A savepoint that undoes its writes unless released. A refused row is rolled back to its own savepoint,
-// so the rest of the caller's transaction stays usable on every engine (PostgreSQL aborts a transaction
-// after a failed statement otherwise).
-class Savepoint
-{
-public:
-    explicit Savepoint(Connection& connection) : connection_(connection)
-    {
-        static std::atomic<int> counter{0};
-        name_ = QStringLiteral("MIRVO_APLICA_%1").arg(++counter);
-        connection_.execute(QLatin1String("SAVEPOINT ") + name_);
-    }
-    ~Savepoint()
-    {
-        if (open_) {
-            try {
-                rollback();
-            } catch (...) {
-                // The transaction is already lost; the caller's error says why.
-            }
-        }
-    }
-    Savepoint(const Savepoint&) = delete;
-    Savepoint& operator=(const Savepoint&) = delete;
-
-    void release()
-    {
-        open_ = false;
-        if (connection_.engine() != Engine::Oracle)
-            connection_.execute(QLatin1String("RELEASE SAVEPOINT ") + name_);
-    }
-    void rollback()
-    {
-        open_ = false;
-        connection_.execute(QLatin1String("ROLLBACK TO SAVEPOINT ") + name_);
-        if (connection_.engine() != Engine::Oracle)
-            connection_.execute(QLatin1String("RELEASE SAVEPOINT ") + name_);
-    }
-
-private:
-    Connection& connection_;
-    QString name_;
-    bool open_ = true;
-};
 
 UpdateKind kindOf(CachedDataSet::UpdateStatus status)
 {
@@ -124,16 +79,17 @@ int CachedDataSet::applyUpdates(int maxErrors)
         if (tableName_.isEmpty())
             throw DatabaseError(QStringLiteral("Tabela para atualização não definida"));
         Connection& connection = statement_->connection();
-        const bool ownTransaction = !connection.inTransaction();
-        if (ownTransaction)
-            connection.beginTransaction();
-        try {
-            std::optional<Savepoint> whole;
-            if (!ownTransaction)
-                whole.emplace(connection);
+        // Inside the caller's transaction the call is one savepoint; alone it is its own transaction.
+        std::optional<TransactionGuard> own;
+        std::optional<SavepointGuard> whole;
+        if (connection.inTransaction())
+            whole.emplace(connection);
+        else
+            own.emplace(connection);
+        {
             bool overLimit = false;
             for (Row* row : pending) {
-                Savepoint rowSavepoint(connection);
+                SavepointGuard rowSavepoint(connection);
                 try {
                     writeRow(*row);
                     rowSavepoint.release();
@@ -157,24 +113,15 @@ int CachedDataSet::applyUpdates(int maxErrors)
             if (overLimit) {
                 // Nothing of this call is kept; every change stays pending.
                 applied.clear();
-                if (ownTransaction)
-                    connection.rollback();
+                if (own)
+                    own->rollback();
                 else
                     whole->rollback();
-            } else if (ownTransaction) {
-                connection.commit();
+            } else if (own) {
+                own->commit();
             } else {
                 whole->release();
             }
-        } catch (...) {
-            if (ownTransaction && connection.inTransaction()) {
-                try {
-                    connection.rollback();
-                } catch (...) {
-                    // The first error is the one worth reporting.
-                }
-            }
-            throw;
         }
     }
 

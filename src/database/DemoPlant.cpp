@@ -5,6 +5,7 @@
 #include "database/Errors.h"
 #include "database/Migrations.h"
 #include "database/SqlStatement.h"
+#include "database/TransactionGuard.h"
 
 #include <QSysInfo>
 
@@ -49,28 +50,19 @@ void buildDemoPlant(Connection& connection, const DemoPlantOptions& options)
                         workstationName(options),
                         detail::Random(options.seed)};
 
-    connection.beginTransaction();
-    try {
-        if (options.replace)
-            detail::emptySuiteTables(connection);
-        detail::fillCompanies(plant);
-        detail::fillDatabaseUsers(plant);
-        detail::fillCatalogues(plant);
-        detail::fillStorage(plant);
-        detail::fillIntegration(plant);
-        detail::fillWorkstations(plant);
-        detail::fillLabels(plant);
-        detail::fillParameters(plant);
-        detail::fillTodaysSlaughter(plant);
-        connection.commit();
-    } catch (...) {
-        try {
-            connection.rollback();
-        } catch (const DatabaseError&) {
-            // the first error is the one worth reporting
-        }
-        throw;
-    }
+    TransactionGuard transaction(connection);
+    if (options.replace)
+        detail::emptySuiteTables(connection);
+    detail::fillCompanies(plant);
+    detail::fillDatabaseUsers(plant);
+    detail::fillCatalogues(plant);
+    detail::fillStorage(plant);
+    detail::fillIntegration(plant);
+    detail::fillWorkstations(plant);
+    detail::fillLabels(plant);
+    detail::fillParameters(plant);
+    detail::fillTodaysSlaughter(plant);
+    transaction.commit();
     connection.setSessionCompany(plant.company);
 }
 

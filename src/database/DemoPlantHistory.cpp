@@ -2,8 +2,10 @@
 #include "database/DemoPlantParts.h"
 #include "database/Errors.h"
 #include "database/SqlStatement.h"
+#include "database/TransactionGuard.h"
 
 #include <algorithm>
+#include <memory>
 
 // Years of slaughter in minutes: every day is a handful of INSERT ... SELECT statements over a generated
 // series, so the engine makes the rows itself. The attributes of a carcass are arithmetic of its position
@@ -230,11 +232,13 @@ bool canSkipRowTriggers(Connection& connection)
     return q.scalar().value_or(QVariant()).toString() == QLatin1String("on");
 }
 
-void beginLoad(Connection& connection, bool skipRowTriggers)
+// One batch of the load: its own transaction, where PostgreSQL may skip the row triggers.
+std::unique_ptr<TransactionGuard> beginLoad(Connection& connection, bool skipRowTriggers)
 {
-    connection.beginTransaction();
+    auto batch = std::make_unique<TransactionGuard>(connection);
     if (skipRowTriggers)
         connection.execute(QStringLiteral("SET LOCAL session_replication_role = replica"));
+    return batch;
 }
 
 qint64 maxKey(Connection& connection, const QString& table, const QString& column)
@@ -335,8 +339,8 @@ void addSlaughterHistory(Connection& connection, qint64 records, const Slaughter
     const bool skipRowTriggers = canSkipRowTriggers(connection);
     qint64 done = 0;
     qint64 sinceCommit = 0;
-    beginLoad(connection, skipRowTriggers);
-    try {
+    std::unique_ptr<TransactionGuard> batch = beginLoad(connection, skipRowTriggers);
+    {
         for (qint64 d = 0; d < days; ++d) {
             const QDate day = firstDay.addDays(d);
             const int count = static_cast<int>(std::min<qint64>(perDay, records - done));
@@ -353,21 +357,14 @@ void addSlaughterHistory(Connection& connection, qint64 records, const Slaughter
             done += count;
             sinceCommit += count;
             if (sinceCommit >= options.recordsPerTransaction || done == records) {
-                connection.commit();
+                batch->commit();
                 sinceCommit = 0;
                 if (options.progress)
                     options.progress(done, records);
                 if (done < records)
-                    beginLoad(connection, skipRowTriggers);
+                    batch = beginLoad(connection, skipRowTriggers);
             }
         }
-    } catch (...) {
-        try {
-            connection.rollback();
-        } catch (const DatabaseError&) {
-            // the first error is the one worth reporting
-        }
-        throw;
     }
     // Fresh statistics, so the planner sees years of history and not an empty plant.
     connection.execute(QStringLiteral("ANALYZE"));

@@ -6,6 +6,7 @@
 #include "database/SqlStatement.h"
 #include "database/SuiteSchema.h"
 #include "database/SuiteSchemaParts.h"
+#include "database/TransactionGuard.h"
 
 #include <functional>
 #include <vector>
@@ -177,15 +178,10 @@ void migrate(Connection& connection)
                 .arg(latest));
     if (installed == latest)
         return;
-    connection.beginTransaction();
-    try {
-        for (int version = installed + 1; version <= latest; ++version)
-            applyMigration(connection, version);
-        connection.commit();
-    } catch (...) {
-        connection.rollback();
-        throw;
-    }
+    TransactionGuard transaction(connection);
+    for (int version = installed + 1; version <= latest; ++version)
+        applyMigration(connection, version);
+    transaction.commit();
     installSessionTriggers(connection);
 }
 

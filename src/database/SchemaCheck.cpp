@@ -7,6 +7,7 @@
 #include "database/SchemaUpgrade.h"
 #include "database/SqlStatement.h"
 #include "database/StationGrants.h"
+#include "database/TransactionGuard.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -184,13 +185,16 @@ QStringList triggerFaults(Connection& c)
 CheckSection triggersSection(Connection& c)
 {
     CheckSection s{QStringLiteral("Gatilhos"), false, {}, {}};
-    c.beginTransaction();
-    try {
-        s.details = triggerFaults(c);
-    } catch (const DatabaseError& e) {
-        s.details << QStringLiteral("a classificação de teste falhou: %1").arg(e.message());
+    {
+        // The test classification is never kept.
+        TransactionGuard probe(c);
+        try {
+            s.details = triggerFaults(c);
+        } catch (const DatabaseError& e) {
+            s.details << QStringLiteral("a classificação de teste falhou: %1").arg(e.message());
+        }
+        probe.rollback();
     }
-    c.rollback();
     s.ok = s.details.isEmpty();
     s.summary =
         s.ok ? QStringLiteral("classificar um registro preenche DATA_CLASSIFICACAO e USUARIO_CLASSIFICACAO e "

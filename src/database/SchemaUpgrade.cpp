@@ -3,6 +3,7 @@
 #include "database/Connection.h"
 #include "database/Errors.h"
 #include "database/Migrations.h"
+#include "database/TransactionGuard.h"
 
 #include <QSqlQuery>
 
@@ -22,14 +23,9 @@ int count(Connection& c, const QString& sql)
 
 void inOneTransaction(Connection& c, const std::function<void()>& work)
 {
-    c.beginTransaction();
-    try {
-        work();
-        c.commit();
-    } catch (...) {
-        c.rollback();
-        throw;
-    }
+    TransactionGuard transaction(c);
+    work();
+    transaction.commit();
 }
 
 DatabaseError newerThanBuild(int installed, const QString& serverName)

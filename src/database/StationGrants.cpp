@@ -3,6 +3,7 @@
 #include "database/CatalogueQuery.h"
 #include "database/Connection.h"
 #include "database/Errors.h"
+#include "database/TransactionGuard.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -282,8 +283,8 @@ void grantStation(Connection& admin, const QString& role, const QString& passwor
         QStringLiteral(
             "LOGIN INHERIT NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS PASSWORD '%1'")
             .arg(verifier);
-    admin.beginTransaction();
-    try {
+    TransactionGuard transaction(admin);
+    {
         auto run = [&admin](const QString& sql) {
             QSqlQuery q(admin.database());
             if (!q.exec(sql))
@@ -329,10 +330,7 @@ void grantStation(Connection& admin, const QString& role, const QString& passwor
         for (const auto& [target, list] : columns)
             run(QStringLiteral("GRANT %1 (%2) ON TABLE %3 TO %4")
                     .arg(target.second, list.join(QStringLiteral(", ")), quotedObject(target.first), r));
-        admin.commit();
-    } catch (...) {
-        admin.rollback();
-        throw;
+        transaction.commit();
     }
 }
 
