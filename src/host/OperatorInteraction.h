@@ -37,7 +37,8 @@ public:
     virtual QString choosePrinterPort(const QString& text) = 0;
 };
 
-// The interaction in use: the Qt dialogs unless something else was installed.
+// The interaction in use: what the window layer installed (the module installs the station's message
+// window); before that, texts go to the log and questions are answered no.
 OperatorInteraction& operatorInteraction();
 
 // Installs an interaction for the life of this object, then puts the previous one back.

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QVariant>
 
-class QWidget;
-
 namespace mirvo::db {
 class Connection;
 }
@@ -48,9 +46,5 @@ QString NomeEstacao();
 // Hexadecimal digits read as UTF-16 little-endian text: four digits per character, low byte first. An
 // odd last digit is ignored; reading stops at the first pair that is not hexadecimal.
 QString HexParaTexto(const QString& hexadecimal);
-
-// Brings the window to the front and gives it the keyboard focus back (restoring it when minimised).
-// True when it is the active window afterwards.
-bool ForcaPrimeiroPlano(QWidget* janela);
 
 } // namespace mirvo::host

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QSysInfo>
-#include <QWidget>
 
 namespace mirvo::host {
 
@@ -58,24 +57,6 @@ QString HexParaTexto(const QString& hexadecimal)
         text.append(QChar(static_cast<char16_t>(low | (high << 8))));
     }
     return text;
-}
-
-bool ForcaPrimeiroPlano(QWidget* janela)
-{
-    if (!janela)
-        return false;
-    QWidget* window = janela->window();
-    if (window->isMinimized()) {
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->show();
-    }
-    if (window->isActiveWindow())
-        return true;
-    window->raise();
-    window->activateWindow();
-    // Activation arrives from the window system; let it land before answering.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return window->isActiveWindow();
 }
 
 } // namespace mirvo::host

@@ -43,7 +43,7 @@ ModuleState::ModuleState() : hostLocale_(QLocale())
     const auto connection = [global]() -> db::Connection& { return global->DBXConnection(); };
     pesquisaGlobal7_ = std::make_unique<ui::TF_PesquisaGlobal7>(connection);
     pesquisaGlobal7Report_ = std::make_unique<ui::TF_PesquisaGlobal7Report>(connection);
-    launcher_ = std::make_unique<host::StationLauncher>(*global_, station::fabricaClassificacaoFinal());
+    launcher_ = std::make_unique<ui::StationLauncher>(*global_, station::fabricaClassificacaoFinal());
     // Every message of the module from here on goes through the station's message window.
     mensagens_ = std::make_unique<ui::TF_Mensagem7Interaction>();
     mensagensInstaladas_ = std::make_unique<host::ScopedOperatorInteraction>(*mensagens_);

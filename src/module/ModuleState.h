@@ -1,11 +1,11 @@
 #pragma once
 
 #include "host/GlobalLibrary.h"
-#include "host/StationLauncher.h"
 #include "ui/Mensagem7.h"
 #include "ui/Mensagem7Interaction.h"
 #include "ui/PesquisaGlobal7.h"
 #include "ui/PesquisaGlobal7Report.h"
+#include "ui/StationLauncher.h"
 
 #include <QDialog>
 #include <QLocale>
@@ -30,7 +30,7 @@ public:
     ModuleState& operator=(const ModuleState&) = delete;
 
     host::TGlobal_Library& global() { return *global_; }
-    host::StationLauncher& launcher() { return *launcher_; }
+    ui::StationLauncher& launcher() { return *launcher_; }
     ui::TF_PesquisaGlobal7& F_PesquisaGlobal7() { return *pesquisaGlobal7_; }
     ui::TF_PesquisaGlobal7Report& F_PesquisaGlobal7Report() { return *pesquisaGlobal7Report_; }
 
@@ -41,7 +41,7 @@ private:
     std::unique_ptr<host::TGlobal_Library> global_;
     std::unique_ptr<ui::TF_PesquisaGlobal7> pesquisaGlobal7_;
     std::unique_ptr<ui::TF_PesquisaGlobal7Report> pesquisaGlobal7Report_;
-    std::unique_ptr<host::StationLauncher> launcher_;
+    std::unique_ptr<ui::StationLauncher> launcher_;
     std::unique_ptr<ui::TF_Mensagem7Interaction> mensagens_;
     std::unique_ptr<host::ScopedOperatorInteraction> mensagensInstaladas_;
 };

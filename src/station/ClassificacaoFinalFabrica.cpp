@@ -5,7 +5,7 @@
 
 namespace mirvo::station {
 
-host::StationWindowFactory fabricaClassificacaoFinal()
+ui::StationWindowFactory fabricaClassificacaoFinal()
 {
     return [](host::TGlobal_Library& context) -> std::unique_ptr<QWidget> {
         return std::make_unique<TF_ClassificacaoFinal>(context.DBXConnection());

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "host/StationLauncher.h"
+#include "ui/StationLauncher.h"
 
 namespace mirvo::station {
 
 // Creates the final classification window on the module's connection (its creation steps run inside).
-host::StationWindowFactory fabricaClassificacaoFinal();
+ui::StationWindowFactory fabricaClassificacaoFinal();
 
 } // namespace mirvo::station

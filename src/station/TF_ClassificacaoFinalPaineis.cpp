@@ -4,6 +4,7 @@
 
 #include "host/SharedRoutines.h"
 #include "labels/ImprimeEtqClass.h"
+#include "ui/ForcaPrimeiroPlano.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -165,7 +166,7 @@ void TF_ClassificacaoFinal::TimerFocoAutomaticoTimer()
     const QWidget* modal = QApplication::activeModalWidget();
     if (!isVisible() || (modal && modal != this))
         return;
-    host::ForcaPrimeiroPlano(this);
+    ui::ForcaPrimeiroPlano(this);
 }
 
 } // namespace mirvo::station

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/QtOperatorInteraction.h"
+#include "ui/QtOperatorInteraction.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +12,7 @@ class TF_Mensagem7;
 
 // The operator interaction of the station: its messages, auto-closing messages, OK/Cancelar questions
 // and the printer-port choice shown in the message window TF_Mensagem7; plain boxes as in the host.
-class TF_Mensagem7Interaction : public QObject, public host::QtOperatorInteraction
+class TF_Mensagem7Interaction : public QObject, public QtOperatorInteraction
 {
     Q_OBJECT
 

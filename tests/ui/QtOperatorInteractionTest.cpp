@@ -1,4 +1,4 @@
-#include "host/QtOperatorInteraction.h"
+#include "ui/QtOperatorInteraction.h"
 
 #include "support/QtPrinters.h"
 
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using mirvo::host::MessageKind;
-using mirvo::host::QtOperatorInteraction;
+using mirvo::ui::QtOperatorInteraction;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/StationLauncher.h"
+#include "ui/StationLauncher.h"
 
 #include "database/Errors.h"
 #include "host/GlobalLibrary.h"
@@ -10,7 +10,7 @@
 #include <QEventLoop>
 #include <algorithm>
 
-namespace mirvo::host {
+namespace mirvo::ui {
 
 namespace {
 
@@ -61,7 +61,7 @@ void showModally(QWidget& window)
         guard->removeEventFilter(&watcher);
 }
 
-StationLauncher::StationLauncher(TGlobal_Library& context, StationWindowFactory factory,
+StationLauncher::StationLauncher(host::TGlobal_Library& context, StationWindowFactory factory,
                                  LocalClock localClock)
     : context_(context), factory_(std::move(factory)), localClock_(std::move(localClock))
 {
@@ -82,11 +82,11 @@ void StationLauncher::open(bool modal)
         keepModeless(std::move(window));
         return;
     }
-    const QDateTime server = DataHoraServidor(context_.DBXConnection());
+    const QDateTime server = host::DataHoraServidor(context_.DBXConnection());
     const QDateTime local = localClock_();
     if (!clocksAgree(server, local)) {
-        operatorInteraction().showMessage(
-            MessageKind::Warning,
+        host::operatorInteraction().showMessage(
+            host::MessageKind::Warning,
             QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
         return;
     }
@@ -124,4 +124,4 @@ void StationLauncher::destroyWindows()
     windows.clear();
 }
 
-} // namespace mirvo::host
+} // namespace mirvo::ui

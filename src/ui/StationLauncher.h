@@ -9,12 +9,14 @@
 #include <vector>
 
 namespace mirvo::host {
-
 class TGlobal_Library;
+}
+
+namespace mirvo::ui {
 
 // Creates a station window; its creation steps run inside (errors reach the caller). The station layer
 // provides it, so nothing here depends on the station.
-using StationWindowFactory = std::function<std::unique_ptr<QWidget>(TGlobal_Library& context)>;
+using StationWindowFactory = std::function<std::unique_ptr<QWidget>(host::TGlobal_Library& context)>;
 
 // The workstation's clock, replaceable in tests.
 using LocalClock = std::function<QDateTime()>;
@@ -27,7 +29,7 @@ bool clocksAgree(const QDateTime& server, const QDateTime& local);
 class StationLauncher
 {
 public:
-    StationLauncher(TGlobal_Library& context, StationWindowFactory factory,
+    StationLauncher(host::TGlobal_Library& context, StationWindowFactory factory,
                     LocalClock localClock = &QDateTime::currentDateTime);
     ~StationLauncher();
     StationLauncher(const StationLauncher&) = delete;
@@ -46,7 +48,7 @@ public:
 private:
     void keepModeless(std::unique_ptr<QWidget> window);
 
-    TGlobal_Library& context_;
+    host::TGlobal_Library& context_;
     StationWindowFactory factory_;
     LocalClock localClock_;
     std::vector<std::unique_ptr<QWidget>> modeless_;
@@ -56,4 +58,4 @@ private:
 // Shows a window modally and returns once it is hidden or destroyed.
 void showModally(QWidget& window);
 
-} // namespace mirvo::host
+} // namespace mirvo::ui

@@ -1,10 +1,10 @@
-#include "host/StationLauncher.h"
+#include "ui/StationLauncher.h"
 
 #include "database/Errors.h"
 #include "host/GlobalLibrary.h"
 #include "host/ScriptedOperatorInteraction.h"
 
-#include "HostTestSupport.h"
+#include "host/HostTestSupport.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -12,13 +12,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using mirvo::host::clocksAgree;
 using mirvo::host::ScopedOperatorInteraction;
 using mirvo::host::ScriptedOperatorInteraction;
-using mirvo::host::StationLauncher;
 using mirvo::host::TGlobal_Library;
 using mirvo::test::MigratedDatabase;
 using mirvo::test::TestEngine;
+using mirvo::ui::clocksAgree;
+using mirvo::ui::StationLauncher;
 
 namespace {
 
@@ -54,7 +54,7 @@ struct WindowLog
 };
 
 // A station window stand-in: records how it was shown and closes itself once shown modally.
-template <typename Window> mirvo::host::StationWindowFactory recordingFactory(WindowLog& log)
+template <typename Window> mirvo::ui::StationWindowFactory recordingFactory(WindowLog& log)
 {
     return [&log](TGlobal_Library&) -> std::unique_ptr<QWidget> {
         auto window = std::make_unique<Window>();
@@ -86,7 +86,7 @@ protected:
     }
 
     // The workstation clock stands still at `local_` and counts its reads.
-    mirvo::host::LocalClock localClock()
+    mirvo::ui::LocalClock localClock()
     {
         return [this] {
             ++clockReads_;

@@ -1,10 +1,12 @@
-#include "host/QtOperatorInteraction.h"
+#include "ui/QtOperatorInteraction.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace mirvo::host {
+namespace mirvo::ui {
+
+using host::MessageKind;
 
 namespace {
 
@@ -67,4 +69,4 @@ bool QtOperatorInteraction::askYesNo(const QString& text)
     return box.exec() == QMessageBox::Yes;
 }
 
-} // namespace mirvo::host
+} // namespace mirvo::ui
