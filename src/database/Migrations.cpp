@@ -67,12 +67,21 @@ void addDatabaseUsers(Connection& c)
                                   "ATIVO INTEGER DEFAULT 1)")});
 }
 
+// The compatibility functions again (every statement replaces its function), for databases created
+// before their Oracle masks, empty texts and text limits were settled.
+void refreshPostgresCompatibility(Connection& c)
+{
+    if (c.engine() == Engine::PostgreSQL)
+        executeAll(c, postgresCompatibilityStatements());
+}
+
 // Each migration moves the schema from version - 1 to version. Never edit a released migration: add one.
 const std::vector<std::function<void(Connection&)>>& migrations()
 {
     static const std::vector<std::function<void(Connection&)>> steps{
-        applyBaseSchema,  // 1
-        addDatabaseUsers, // 2
+        applyBaseSchema,              // 1
+        addDatabaseUsers,             // 2
+        refreshPostgresCompatibility, // 3
     };
     return steps;
 }

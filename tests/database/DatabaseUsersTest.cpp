@@ -35,22 +35,23 @@ protected:
     std::unique_ptr<mirvo::db::Connection> c_;
 };
 
-TEST_P(DatabaseUsers, VersionTwoAppliesOnAVersionOneDatabaseAndAgainIsANoOp)
+TEST_P(DatabaseUsers, VersionTwoAndLaterApplyOnAVersionOneDatabaseAndAgainAreANoOp)
 {
-    ASSERT_EQ(schema::latestVersion(), 2);
-    // Back to what version 1 left: no users table, no record of version 2.
+    ASSERT_GE(schema::latestVersion(), 2);
+    // Back to what version 1 left: no users table, no record of version 2 or later.
     c_->execute(QStringLiteral("DROP TABLE MIRVO.USUARIO_BANCO"));
-    c_->execute(QStringLiteral("DELETE FROM MIRVO.VERSAO_ESQUEMA_CLASSIF_FINAL WHERE VERSAO = 2"));
+    c_->execute(QStringLiteral("DELETE FROM MIRVO.VERSAO_ESQUEMA_CLASSIF_FINAL WHERE VERSAO >= 2"));
     ASSERT_EQ(schema::installedVersion(*c_), 1);
 
     schema::migrate(*c_);
-    EXPECT_EQ(schema::installedVersion(*c_), 2);
+    EXPECT_EQ(schema::installedVersion(*c_), schema::latestVersion());
     mirvo::db::setDatabaseUser(*c_, QStringLiteral("OPERADOR"), QStringLiteral("segredo"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MIRVO.USUARIO_BANCO")), 1);
 
     schema::migrate(*c_);
-    EXPECT_EQ(schema::installedVersion(*c_), 2);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MIRVO.VERSAO_ESQUEMA_CLASSIF_FINAL")), 2);
+    EXPECT_EQ(schema::installedVersion(*c_), schema::latestVersion());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MIRVO.VERSAO_ESQUEMA_CLASSIF_FINAL")),
+              schema::latestVersion());
     EXPECT_TRUE(mirvo::db::verifyDatabaseUser(*c_, QStringLiteral("OPERADOR"), QStringLiteral("segredo")));
 }
 
