@@ -12,6 +12,18 @@ using mirvo::test::TestEngine;
 
 namespace {
 
+using ExpectedColumns = std::vector<std::pair<QString, db::FieldType>>;
+
+// The statement's columns, by name and type, in order.
+void expectColumns(const db::SqlStatement& q, const ExpectedColumns& expected)
+{
+    ASSERT_EQ(q.columnCount(), static_cast<int>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(q.column(static_cast<int>(i)).name, expected[i].first);
+        EXPECT_EQ(q.column(static_cast<int>(i)).type, expected[i].second) << expected[i].first.toStdString();
+    }
+}
+
 class SqlStatementOnEngine : public testing::TestWithParam<TestEngine>
 {
 protected:
@@ -80,20 +92,13 @@ TEST_P(SqlStatementOnEngine, ColumnsComeWithTheSuitesTypesAndNames)
                                       "ORDER BY DATA"));
     q.setParameter(QStringLiteral("K"), 7);
     q.execute();
-    ASSERT_EQ(q.columnCount(), 7);
-    const std::vector<std::pair<QString, db::FieldType>> expected{
-        {QStringLiteral("CHAVE"), db::FieldType::Integer},
-        {QStringLiteral("NUMERO"), db::FieldType::Float},
-        {QStringLiteral("DATA"), db::FieldType::DateTime},
-        {QStringLiteral("CARACTER"), db::FieldType::String},
-        {QStringLiteral("CHAVE_1"), db::FieldType::Integer},
-        {QStringLiteral("Chave_2"), db::FieldType::Integer},
-        {QStringLiteral("TOTAL"), db::FieldType::Integer}};
-    for (int i = 0; i < q.columnCount(); ++i) {
-        EXPECT_EQ(q.column(i).name, expected[static_cast<size_t>(i)].first);
-        EXPECT_EQ(q.column(i).type, expected[static_cast<size_t>(i)].second)
-            << q.column(i).name.toStdString();
-    }
+    expectColumns(q, {{QStringLiteral("CHAVE"), db::FieldType::Integer},
+                      {QStringLiteral("NUMERO"), db::FieldType::Float},
+                      {QStringLiteral("DATA"), db::FieldType::DateTime},
+                      {QStringLiteral("CARACTER"), db::FieldType::String},
+                      {QStringLiteral("CHAVE_1"), db::FieldType::Integer},
+                      {QStringLiteral("Chave_2"), db::FieldType::Integer},
+                      {QStringLiteral("TOTAL"), db::FieldType::Integer}});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(QStringLiteral("chave")).typeId(), QMetaType::LongLong);
     EXPECT_DOUBLE_EQ(q.value(QStringLiteral("NUMERO")).toDouble(), 1.5);
@@ -124,23 +129,17 @@ TEST_P(SqlStatementOnEngine, ExpressionColumnsAreTypedByTheStatementNotByAValue)
             "CAST(NULL AS VARCHAR(10)) NADA, TRUNC(C.DATA) DIA, C.CHAVE || '' CHAVE_TEXTO "
             "FROM MIRVO.CLAUSULA_IN C WHERE C.CHAVE IN (21, 23)) T ORDER BY T.PESO DESC"));
     q.execute();
-    const std::vector<std::pair<QString, db::FieldType>> expected{
-        {QStringLiteral("PESO"), db::FieldType::Float},
-        {QStringLiteral("TEXTO"), db::FieldType::String},
-        {QStringLiteral("QUANDO"), db::FieldType::DateTime},
-        {QStringLiteral("FAIXA"), db::FieldType::Float},
-        {QStringLiteral("DOBRO"), db::FieldType::Integer},
-        {QStringLiteral("MAIS"), db::FieldType::Float},
-        {QStringLiteral("N"), db::FieldType::Integer},
-        {QStringLiteral("ULTIMA"), db::FieldType::DateTime},
-        {QStringLiteral("NADA"), db::FieldType::String},
-        {QStringLiteral("DIA"), db::FieldType::DateTime},
-        {QStringLiteral("CHAVE_TEXTO"), db::FieldType::String}};
-    ASSERT_EQ(q.columnCount(), static_cast<int>(expected.size()));
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(q.column(static_cast<int>(i)).name, expected[i].first);
-        EXPECT_EQ(q.column(static_cast<int>(i)).type, expected[i].second) << expected[i].first.toStdString();
-    }
+    expectColumns(q, {{QStringLiteral("PESO"), db::FieldType::Float},
+                      {QStringLiteral("TEXTO"), db::FieldType::String},
+                      {QStringLiteral("QUANDO"), db::FieldType::DateTime},
+                      {QStringLiteral("FAIXA"), db::FieldType::Float},
+                      {QStringLiteral("DOBRO"), db::FieldType::Integer},
+                      {QStringLiteral("MAIS"), db::FieldType::Float},
+                      {QStringLiteral("N"), db::FieldType::Integer},
+                      {QStringLiteral("ULTIMA"), db::FieldType::DateTime},
+                      {QStringLiteral("NADA"), db::FieldType::String},
+                      {QStringLiteral("DIA"), db::FieldType::DateTime},
+                      {QStringLiteral("CHAVE_TEXTO"), db::FieldType::String}});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(QStringLiteral("PESO")).typeId(), QMetaType::Double);
     EXPECT_EQ(q.value(QStringLiteral("PESO")).toDouble(), 60.0);
