@@ -161,6 +161,7 @@ void SqlStatement::setSql(const QString& sql)
     sql_ = sql;
     prepared_ = connection_.dialect().prepare(sql);
     parameters_.clear();
+    inferredTypes_.reset();
 }
 
 const QStringList& SqlStatement::parameterNames() const
@@ -282,8 +283,14 @@ void SqlStatement::describeColumns()
         const bool expressions = std::any_of(columns_.begin(), columns_.end(),
                                              [](const Column& c) { return c.type == FieldType::Unknown; });
         if (expressions && stmt) {
-            const std::vector<FieldType> inferred =
-                sqliteExpressionTypes(sqlite3_db_handle(stmt), prepared_.sql, placeholderTypes());
+            // The reading depends only on the text and the parameter types: a reopened statement reuses it.
+            const std::vector<FieldType> parameterTypes = placeholderTypes();
+            if (!inferredTypes_ || inferredFor_ != parameterTypes) {
+                inferredTypes_ =
+                    sqliteExpressionTypes(sqlite3_db_handle(stmt), prepared_.sql, parameterTypes);
+                inferredFor_ = parameterTypes;
+            }
+            const std::vector<FieldType>& inferred = *inferredTypes_;
             if (inferred.size() == columns_.size())
                 for (size_t i = 0; i < columns_.size(); ++i)
                     if (columns_[i].type == FieldType::Unknown)

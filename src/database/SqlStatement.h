@@ -108,6 +108,8 @@ private:
     std::unique_ptr<QSqlQuery> query_;
     std::vector<Column> columns_;
     std::vector<QVariant> row_;
+    std::optional<std::vector<FieldType>> inferredTypes_; // expression columns on the embedded engine
+    std::vector<FieldType> inferredFor_;                  // the parameter types they were read with
     bool active_ = false;
     bool peeked_ = false; // the first row has been fetched by execute()
     bool peekedValid_ = false;

@@ -343,6 +343,10 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     if (const auto date = dateArg(argv[0])) {
+        if (argc > 1 && isNull(argv[1])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
         const QString unit = argc > 1 ? stringArg(argv[1]).value_or(QString()) : QStringLiteral("DD");
         if (const auto truncated = oracle::truncateDate(*date, unit))
             resultDate(ctx, *truncated);

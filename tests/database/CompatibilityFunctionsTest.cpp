@@ -132,6 +132,7 @@ const FunctionCase kCases[] = {
      "11/03/2024"},
     {"TO_CHAR(TRUNC(TO_DATE('05/03/2024 13:07:09', 'DD/MM/YYYY HH24:MI:SS'), 'mm'), 'DD/MM/YYYY HH24:MI:SS')",
      "01/03/2024 00:00:00"},
+    {"NVL(TO_CHAR(TRUNC(TO_DATE('05/03/2024', 'DD/MM/YYYY'), NULL)), 'nulo')", "nulo"},
     // A whole value of a decimal column read through DECODE stays a number with its decimals.
     {"TO_CHAR(DECODE(3, 1, 60.0, 3, 55.5), 'FM990D0')", "55,5"},
 };
