@@ -212,6 +212,7 @@ void Connection::preparePostgresSession()
     }
     applyPostgresClock();
     applyPostgresCompany();
+    applyPostgresDateLanguage();
 }
 
 void Connection::applyPostgresClock()
@@ -232,6 +233,24 @@ void Connection::applyPostgresCompany()
     q.addBindValue(QString::number(session_->company));
     if (!q.exec())
         raise(QStringLiteral("Empresa da sessão"));
+}
+
+void Connection::applyPostgresDateLanguage()
+{
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT set_config('mirvo.nls_date_language', ?, false)"));
+    q.addBindValue(session_->dateLanguage == oracle::DateLanguage::American
+                       ? QStringLiteral("AMERICAN")
+                       : QStringLiteral("BRAZILIAN PORTUGUESE"));
+    if (!q.exec())
+        raise(QStringLiteral("Idioma da sessão"));
+}
+
+void Connection::setDateLanguage(oracle::DateLanguage language)
+{
+    session_->dateLanguage = language;
+    if (address_.engine == Engine::PostgreSQL && isOpen())
+        applyPostgresDateLanguage();
 }
 
 void Connection::setSessionCompany(qint64 company)

@@ -65,6 +65,9 @@ public:
     void resetClock();
     const SessionState& session() const { return *session_; }
 
+    // NLS_DATE_LANGUAGE of our engines' sessions (Oracle takes it from the suite's NLS routine).
+    void setDateLanguage(oracle::DateLanguage language);
+
     // Runs one statement without parameters (schema work, session settings).
     void execute(const QString& suiteSql);
 
@@ -74,6 +77,7 @@ private:
     void preparePostgresSession();
     void applyPostgresClock();
     void applyPostgresCompany();
+    void applyPostgresDateLanguage();
     [[noreturn]] void raise(const QString& context) const;
 
     ConnectionSettings settings_;

@@ -1,115 +1,10 @@
 #include "database/Dialect.h"
 
+#include "database/SqlTokens.h"
+
 #include <vector>
 
 namespace mirvo::db {
-
-namespace {
-
-enum class TokenKind
-{
-    Space,
-    Comment,
-    String,
-    QuotedIdentifier,
-    Identifier,
-    Number,
-    Parameter,
-    Symbol,
-};
-
-struct Token
-{
-    TokenKind kind;
-    QString text;
-};
-
-bool isIdentifierStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_');
-}
-
-bool isIdentifierPart(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
-}
-
-std::vector<Token> tokenize(const QString& sql)
-{
-    std::vector<Token> tokens;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql[i];
-        const qsizetype start = i;
-        if (c.isSpace()) {
-            while (i < n && sql[i].isSpace())
-                ++i;
-            tokens.push_back({TokenKind::Space, sql.mid(start, i - start)});
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
-                ++i;
-            tokens.push_back({TokenKind::Comment, sql.mid(start, i - start)});
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-            tokens.push_back({TokenKind::Comment, sql.mid(start, i - start)});
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            ++i;
-            while (i < n) {
-                if (sql[i] == c) {
-                    if (i + 1 < n && sql[i + 1] == c) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            tokens.push_back({c == QLatin1Char('\'') ? TokenKind::String : TokenKind::QuotedIdentifier,
-                              sql.mid(start, i - start)});
-        } else if (c == QLatin1Char(':') && i + 1 < n && isIdentifierPart(sql[i + 1]) &&
-                   !(i > 0 && sql[i - 1] == QLatin1Char(':'))) {
-            ++i;
-            while (i < n && isIdentifierPart(sql[i]))
-                ++i;
-            tokens.push_back({TokenKind::Parameter, sql.mid(start + 1, i - start - 1)});
-        } else if (isIdentifierStart(c)) {
-            while (i < n && isIdentifierPart(sql[i]))
-                ++i;
-            tokens.push_back({TokenKind::Identifier, sql.mid(start, i - start)});
-        } else if (c.isDigit()) {
-            while (i < n && (sql[i].isDigit() || sql[i] == QLatin1Char('.')))
-                ++i;
-            tokens.push_back({TokenKind::Number, sql.mid(start, i - start)});
-        } else {
-            ++i;
-            tokens.push_back({TokenKind::Symbol, QString(c)});
-        }
-    }
-    return tokens;
-}
-
-// Index of the next token that is not blank or a comment, starting at i (tokens.size() when none).
-size_t nextSignificant(const std::vector<Token>& tokens, size_t i)
-{
-    while (i < tokens.size() && (tokens[i].kind == TokenKind::Space || tokens[i].kind == TokenKind::Comment))
-        ++i;
-    return i;
-}
-
-bool isSymbol(const std::vector<Token>& tokens, size_t i, QChar symbol)
-{
-    return i < tokens.size() && tokens[i].kind == TokenKind::Symbol && tokens[i].text[0] == symbol;
-}
-
-bool isIdentifier(const std::vector<Token>& tokens, size_t i)
-{
-    return i < tokens.size() && tokens[i].kind == TokenKind::Identifier;
-}
-
-} // namespace
 
 const QStringList& Dialect::suiteSchemas()
 {
@@ -167,8 +62,48 @@ PreparedText Dialect::translate(const QString& suiteSql) const
         return false;
     };
 
+    // Oracle has date arithmetic: MIRVO_ADD_DAYS(d, n) becomes (d + (n)). Marks the name, the comma that
+    // separates the two arguments and the closing parenthesis of each call.
+    std::vector<int> addDays(tokens.size(), 0);
+    if (oracle) {
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            if (tokens[i].kind != TokenKind::Identifier ||
+                tokens[i].text.compare(QLatin1String("MIRVO_ADD_DAYS"), Qt::CaseInsensitive) != 0 ||
+                previousSignificantIsDot(i))
+                continue;
+            const size_t open = nextSignificant(tokens, i + 1);
+            if (!isSymbol(tokens, open, QLatin1Char('(')))
+                continue;
+            int depth = 0;
+            size_t comma = 0;
+            for (size_t j = open; j < tokens.size(); ++j) {
+                if (isSymbol(tokens, j, QLatin1Char('(')))
+                    ++depth;
+                else if (isSymbol(tokens, j, QLatin1Char(')')) && --depth == 0) {
+                    if (comma != 0) {
+                        addDays[i] = 1;
+                        addDays[comma] = 2;
+                        addDays[j] = 3;
+                    }
+                    break;
+                } else if (depth == 1 && comma == 0 && isSymbol(tokens, j, QLatin1Char(',')))
+                    comma = j;
+            }
+        }
+    }
+
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
+        if (addDays[i] == 1)
+            continue;
+        if (addDays[i] == 2) {
+            out.sql += QLatin1String(" + (");
+            continue;
+        }
+        if (addDays[i] == 3) {
+            out.sql += QLatin1String("))");
+            continue;
+        }
         if (token.kind == TokenKind::Parameter) {
             const QString name = token.text.toUpper();
             out.occurrences.append(name);

@@ -109,6 +109,14 @@ void portableTriggersAndUserColumns(Connection& c)
     executeAll(c, statements);
 }
 
+// The compatibility functions again (every statement replaces its function), for databases created
+// before their Oracle masks, empty texts and text limits were settled.
+void refreshPostgresCompatibility(Connection& c)
+{
+    if (c.engine() == Engine::PostgreSQL)
+        executeAll(c, postgresCompatibilityStatements());
+}
+
 // Each migration moves the schema from version - 1 to version. Never edit a released migration: add one.
 const std::vector<std::function<void(Connection&)>>& migrations()
 {
@@ -116,6 +124,7 @@ const std::vector<std::function<void(Connection&)>>& migrations()
         applyBaseSchema,                // 1
         addDatabaseUsers,               // 2
         portableTriggersAndUserColumns, // 3
+        refreshPostgresCompatibility,   // 4
     };
     return steps;
 }

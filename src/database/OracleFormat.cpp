@@ -1,6 +1,8 @@
 #include "database/OracleFormat.h"
 
+#include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
 #include <cmath>
 
 namespace mirvo::db::oracle {
@@ -21,9 +23,83 @@ std::optional<NumericCharacters> parseNumericCharacters(const QString& nlsParame
     return NumericCharacters{match.captured(1)[0], match.captured(2)[0]};
 }
 
+namespace {
+
+// Quoted literal text of a mask stands in it as one private-use character per literal while the mask is
+// read, so that its letters and separators are not taken for elements.
+constexpr char16_t kLiteralMark = 0xE000;
+
+QString withoutLiterals(const QString& mask, QStringList& literals)
+{
+    QString out;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        if (mask[i] != QLatin1Char('"')) {
+            out += mask[i];
+            continue;
+        }
+        const qsizetype end = mask.indexOf(QLatin1Char('"'), i + 1);
+        literals << mask.mid(i + 1, (end < 0 ? mask.size() : end) - i - 1);
+        out += QChar(static_cast<char16_t>(kLiteralMark + literals.size() - 1));
+        i = end < 0 ? mask.size() : end;
+    }
+    return out;
+}
+
+QString withLiterals(const QString& text, const QStringList& literals)
+{
+    QString out;
+    for (QChar c : text) {
+        const int index = c.unicode() - kLiteralMark;
+        if (index >= 0 && index < literals.size())
+            out += literals[index];
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString formatWithoutLiterals(double value, QString mask, qsizetype overflowWidth,
+                              NumericCharacters characters);
+
+} // namespace
+
 QString formatNumber(double value, const QString& rawMask, NumericCharacters characters)
 {
     QString mask = rawMask;
+    if (mask.startsWith(QLatin1String("FM"), Qt::CaseInsensitive) && mask.size() > 2)
+        mask = mask.mid(2);
+    const qsizetype overflowWidth = mask.size() + 1;
+    QStringList literals;
+    const QString text =
+        formatWithoutLiterals(value, withoutLiterals(rawMask, literals), overflowWidth, characters);
+    return withLiterals(text, literals);
+}
+
+double truncateDecimal(double value, int places)
+{
+    if (!std::isfinite(value))
+        return value;
+    // The shortest text that reads back as the same double is the decimal value meant.
+    QString text = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+    qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        point = text.size();
+    if (places >= 0) {
+        text.truncate(std::min(text.size(), point + (places > 0 ? places + 1 : 0)));
+    } else {
+        text.truncate(point);
+        for (qsizetype i = std::max<qsizetype>(0, point + places); i < point; ++i)
+            text[i] = QLatin1Char('0');
+    }
+    const double truncated = text.toDouble();
+    return value < 0 ? -truncated : truncated;
+}
+
+namespace {
+
+QString formatWithoutLiterals(double value, QString mask, qsizetype overflowWidth,
+                              NumericCharacters characters)
+{
     bool fillMode = false;
     if (mask.startsWith(QLatin1String("FM"), Qt::CaseInsensitive)) {
         fillMode = true;
@@ -76,10 +152,12 @@ QString formatNumber(double value, const QString& rawMask, NumericCharacters cha
         fractionText.prepend(QLatin1Char('0'));
     if (integerDigits == QLatin1String("0") || integerDigits.isEmpty())
         integerDigits.clear();
+    // Without decimal places a zero integer part still shows its units digit.
+    if (integerDigits.isEmpty() && fractionDigits == 0 && integerSlots > 0)
+        integerDigits = QStringLiteral("0");
 
-    const int outputWidth = static_cast<int>(mask.size()) + 1;
     if (integerDigits.size() > integerSlots)
-        return QString(outputWidth, QLatin1Char('#'));
+        return QString(overflowWidth, QLatin1Char('#'));
 
     // Integer part, right to left.
     QString integerOut;
@@ -155,117 +233,7 @@ QString formatNumber(double value, const QString& rawMask, NumericCharacters cha
     return out;
 }
 
-namespace {
-
-struct DateElement
-{
-    const char* code;
-    int width;
-};
-
-// Longest codes first so that HH24 wins over HH and YYYY over YY.
-constexpr DateElement kDateElements[] = {{"YYYY", 4}, {"HH24", 2}, {"HH12", 2}, {"YY", 2}, {"MM", 2},
-                                         {"DD", 2},   {"HH", 2},   {"MI", 2},   {"SS", 2}};
-
-const DateElement* elementAt(const QString& mask, qsizetype i)
-{
-    for (const DateElement& e : kDateElements) {
-        const QLatin1String code(e.code);
-        if (mask.mid(i, code.size()).compare(code, Qt::CaseInsensitive) == 0)
-            return &e;
-    }
-    return nullptr;
-}
-
 } // namespace
-
-QString formatDate(const QDateTime& value, const QString& rawMask)
-{
-    QString mask = rawMask;
-    if (mask.startsWith(QLatin1String("FM"), Qt::CaseInsensitive))
-        mask = mask.mid(2);
-    QString out;
-    const QDate d = value.date();
-    const QTime t = value.time();
-    for (qsizetype i = 0; i < mask.size();) {
-        if (const DateElement* e = elementAt(mask, i)) {
-            const QString code = QString::fromLatin1(e->code);
-            if (code == QLatin1String("YYYY"))
-                out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
-            else if (code == QLatin1String("YY"))
-                out += QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0'));
-            else if (code == QLatin1String("MM"))
-                out += QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
-            else if (code == QLatin1String("DD"))
-                out += QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
-            else if (code == QLatin1String("HH24"))
-                out += QStringLiteral("%1").arg(t.hour(), 2, 10, QLatin1Char('0'));
-            else if (code == QLatin1String("HH") || code == QLatin1String("HH12")) {
-                const int h = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-                out += QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
-            } else if (code == QLatin1String("MI"))
-                out += QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
-            else if (code == QLatin1String("SS"))
-                out += QStringLiteral("%1").arg(t.second(), 2, 10, QLatin1Char('0'));
-            i += code.size();
-        } else if (mask[i] == QLatin1Char('"')) {
-            const qsizetype end = mask.indexOf(QLatin1Char('"'), i + 1);
-            out += mask.mid(i + 1, (end < 0 ? mask.size() : end) - i - 1);
-            i = end < 0 ? mask.size() : end + 1;
-        } else {
-            out += mask[i++];
-        }
-    }
-    return out;
-}
-
-std::optional<QDateTime> parseDate(const QString& text, const QString& rawMask)
-{
-    QString mask = rawMask;
-    if (mask.startsWith(QLatin1String("FM"), Qt::CaseInsensitive))
-        mask = mask.mid(2);
-    int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    qsizetype pos = 0;
-    const QString s = text.trimmed();
-    for (qsizetype i = 0; i < mask.size();) {
-        if (const DateElement* e = elementAt(mask, i)) {
-            const QString code = QString::fromLatin1(e->code);
-            qsizetype len = 0;
-            while (len < e->width && pos + len < s.size() && s[pos + len].isDigit())
-                ++len;
-            if (len == 0)
-                return std::nullopt;
-            const int number = s.mid(pos, len).toInt();
-            pos += len;
-            if (code == QLatin1String("YYYY"))
-                year = number;
-            else if (code == QLatin1String("YY"))
-                year = 2000 + number;
-            else if (code == QLatin1String("MM"))
-                month = number;
-            else if (code == QLatin1String("DD"))
-                day = number;
-            else if (code.startsWith(QLatin1String("HH")))
-                hour = number;
-            else if (code == QLatin1String("MI"))
-                minute = number;
-            else if (code == QLatin1String("SS"))
-                second = number;
-            i += code.size();
-        } else {
-            if (pos < s.size() && !s[pos].isDigit())
-                ++pos;
-            ++i;
-        }
-    }
-    if (pos != s.size())
-        return std::nullopt;
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return QDateTime(date, time);
-}
 
 QString canonicalDateTime(const QDateTime& value)
 {

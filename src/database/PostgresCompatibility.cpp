@@ -70,32 +70,62 @@ $f$)sql");
         }
     }
 
-    // TO_CHAR of numbers: G and D follow NLS_NUMERIC_CHARACTERS (the suite's default is ',.').
+    // TO_CHAR of numbers: G and D follow NLS_NUMERIC_CHARACTERS (the suite's default is ',.'). Quoted text of
+    // the mask stays as written: while PostgreSQL formats, each literal stands as one private-use
+    // character, put back after the separators are chosen.
     s << QStringLiteral(R"sql(
 CREATE OR REPLACE FUNCTION mirvo_compat.to_char(n numeric, fmt text, nls text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $f$
 DECLARE
   chars text;
-  mask text;
+  mask text := '';
+  literals text[] := '{}';
+  separators boolean := false;
+  c text;
+  i integer := 1;
+  close integer;
   result text;
 BEGIN
-  IF n IS NULL OR fmt IS NULL THEN
+  IF n IS NULL OR fmt IS NULL OR fmt = '' THEN
     RETURN NULL;
   END IF;
   chars := substring(nls from '^\s*[Nn][Ll][Ss]_[Nn][Uu][Mm][Ee][Rr][Ii][Cc]_[Cc][Hh][Aa][Rr][Aa][Cc][Tt][Ee][Rr][Ss]\s*=\s*''(..)''\s*$');
   IF chars IS NULL OR substr(chars, 1, 1) = substr(chars, 2, 1) THEN
     RAISE EXCEPTION 'TO_CHAR: parâmetro NLS inválido "%"', nls;
   END IF;
-  mask := upper(fmt);
-  IF mask ~ '[GD]' THEN
-    result := pg_catalog.to_char(n, translate(mask, 'GD', ',.'));
-    result := translate(result, ',.', substr(chars, 2, 1) || substr(chars, 1, 1));
-  ELSE
-    result := pg_catalog.to_char(n, mask);
-  END IF;
+  WHILE i <= length(fmt) LOOP
+    c := substr(fmt, i, 1);
+    IF c = '"' THEN
+      close := strpos(substr(fmt, i + 1), '"');
+      IF close = 0 THEN
+        close := length(fmt) - i + 1;
+      END IF;
+      literals := literals || substr(fmt, i + 1, close - 1);
+      mask := mask || '"' || chr(57343 + cardinality(literals)) || '"';
+      i := i + close + 1;
+      CONTINUE;
+    END IF;
+    c := upper(c);
+    IF c = 'G' THEN
+      c := ',';
+      separators := true;
+    ELSIF c = 'D' THEN
+      c := '.';
+      separators := true;
+    END IF;
+    mask := mask || c;
+    i := i + 1;
+  END LOOP;
+  result := pg_catalog.to_char(n, mask);
   IF position('#' in result) > 0 THEN
     RETURN repeat('#', length(regexp_replace(fmt, '^[Ff][Mm]', '')) + 1);
   END IF;
+  IF separators THEN
+    result := translate(result, ',.', substr(chars, 2, 1) || substr(chars, 1, 1));
+  END IF;
+  FOR k IN 1 .. cardinality(literals) LOOP
+    result := replace(result, chr(57343 + k), literals[k]);
+  END LOOP;
   RETURN result;
 END
 $f$)sql");
@@ -110,14 +140,19 @@ $f$)sql");
         s << QStringLiteral("CREATE OR REPLACE FUNCTION mirvo_compat.to_char(%1, text) RETURNS text LANGUAGE "
                             "sql IMMUTABLE AS $f$ SELECT mirvo_compat.to_char($1::numeric, $2, %2) $f$")
                  .arg(type, nlsDefault);
+        s << QStringLiteral("CREATE OR REPLACE FUNCTION mirvo_compat.to_char(%1) RETURNS text LANGUAGE sql "
+                            "IMMUTABLE AS $f$ SELECT mirvo_compat.to_char($1::numeric) $f$")
+                 .arg(type);
     }
     s << QStringLiteral(
              "CREATE OR REPLACE FUNCTION mirvo_compat.to_char(numeric, text) RETURNS text LANGUAGE sql "
              "IMMUTABLE AS $f$ SELECT mirvo_compat.to_char($1, $2, %1) $f$")
              .arg(nlsDefault);
-    // Without a mask: the plain number with the session's decimal comma, and dates as DD/MM/YYYY.
+    // Without a mask: the plain number with the session's decimal comma and no zero before it (,5), and
+    // dates as DD/MM/YYYY.
     s << QStringLiteral("CREATE OR REPLACE FUNCTION mirvo_compat.to_char(numeric) RETURNS text LANGUAGE sql "
-                        "IMMUTABLE AS $f$ SELECT replace(trim_scale($1)::text, '.', ',') $f$");
+                        "IMMUTABLE AS $f$ SELECT replace(regexp_replace(trim_scale($1)::text, '^(-?)0\\.', "
+                        "'\\1.'), '.', ',') $f$");
     s << QStringLiteral(
         "CREATE OR REPLACE FUNCTION mirvo_compat.to_char(timestamp) RETURNS text LANGUAGE sql "
         "IMMUTABLE AS $f$ SELECT pg_catalog.to_char($1, 'DD/MM/YYYY') $f$");
@@ -141,9 +176,40 @@ BEGIN
   RETURN to_timestamp(t, 'DD/MM/YYYY')::timestamp(0);
 END
 $f$)sql");
-    s << QStringLiteral(
-        "CREATE OR REPLACE FUNCTION mirvo_compat.to_date(text, text) RETURNS timestamp(0) LANGUAGE "
-        "sql STABLE AS $f$ SELECT to_timestamp($1, $2)::timestamp(0) $f$");
+    s << postgresDateFormatStatements();
+    // TO_DATE(text, mask): what the mask does not give is the current year and month, the first day,
+    // midnight. A text shorter than its mask leaves the rest at those defaults.
+    s << QStringLiteral(R"sql(
+CREATE OR REPLACE FUNCTION mirvo_compat.to_date(t text, fmt text) RETURNS timestamp(0)
+LANGUAGE plpgsql STABLE AS $f$
+DECLARE
+  r timestamp;
+  today timestamp := mirvo_compat.mirvo_sysdate();
+  elements text;
+BEGIN
+  IF t IS NULL OR t = '' OR fmt IS NULL OR fmt = '' THEN
+    RETURN NULL;
+  END IF;
+  r := pg_catalog.to_timestamp(t, fmt)::timestamp;
+  elements := regexp_replace(upper(regexp_replace(fmt, '"[^"]*"', '', 'g')), 'DAY|DY', '', 'g');
+  RETURN make_timestamp(
+    CASE WHEN elements ~ 'Y|RR' THEN extract(year from r)::integer ELSE extract(year from today)::integer END,
+    CASE WHEN elements ~ 'MM|MON|RM' THEN extract(month from r)::integer ELSE extract(month from today)::integer END,
+    extract(day from r)::integer, extract(hour from r)::integer, extract(minute from r)::integer,
+    extract(second from r))::timestamp(0);
+END
+$f$)sql");
+
+    // LPAD and RPAD: an empty text is null, and Oracle's texts in SQL end at 4000 characters.
+    for (const QString& side : {QStringLiteral("lpad"), QStringLiteral("rpad")}) {
+        s << QStringLiteral("CREATE OR REPLACE FUNCTION mirvo_compat.%1(text, integer, text) RETURNS text "
+                            "LANGUAGE sql IMMUTABLE AS $f$ SELECT NULLIF(pg_catalog.%1(NULLIF($1, ''), "
+                            "LEAST($2, 4000), NULLIF($3, '')), '') $f$")
+                 .arg(side);
+        s << QStringLiteral("CREATE OR REPLACE FUNCTION mirvo_compat.%1(text, integer) RETURNS text "
+                            "LANGUAGE sql IMMUTABLE AS $f$ SELECT mirvo_compat.%1($1, $2, ' ') $f$")
+                 .arg(side);
+    }
 
     // MONTHS_BETWEEN over timestamps, by Oracle's rule.
     s << QStringLiteral(R"sql(

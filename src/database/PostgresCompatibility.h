@@ -9,4 +9,7 @@ namespace mirvo::db {
 // TO_DATE of a date, the session clock, user and company).
 QStringList postgresCompatibilityStatements();
 
+// TO_CHAR of dates with Oracle's date masks, as the embedded engine's TO_CHAR reads them.
+QStringList postgresDateFormatStatements();
+
 } // namespace mirvo::db

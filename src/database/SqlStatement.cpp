@@ -2,12 +2,14 @@
 
 #include "database/Errors.h"
 #include "database/OracleFormat.h"
+#include "database/SqliteColumnTypes.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -23,7 +25,29 @@ QString errorText(const QSqlError& error)
     return text;
 }
 
-FieldType fromDeclaredType(const QString& declared)
+FieldType fromPostgresField(const QSqlField& field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+        return FieldType::Integer;
+    case QMetaType::Double:
+        return field.precision() == 0 && field.length() > 0 ? FieldType::Integer : FieldType::Float;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    case QMetaType::QString:
+        return FieldType::String;
+    default:
+        return FieldType::Other;
+    }
+}
+
+} // namespace
+
+FieldType declaredFieldType(const QString& declared)
 {
     const QString d = declared.trimmed().toUpper();
     if (d.isEmpty())
@@ -50,50 +74,6 @@ FieldType fromDeclaredType(const QString& declared)
         return FieldType::Other;
     return FieldType::String;
 }
-
-FieldType fromRuntimeValue(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return FieldType::Unknown;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return FieldType::Integer;
-    case QMetaType::Double:
-        return FieldType::Float;
-    case QMetaType::QString: {
-        // Dates are stored as "yyyy-MM-dd HH:mm:ss"; other texts are texts.
-        static const QRegularExpression stored(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-        return stored.match(value.toString()).hasMatch() ? FieldType::DateTime : FieldType::String;
-    }
-    default:
-        return FieldType::Other;
-    }
-}
-
-FieldType fromPostgresField(const QSqlField& field)
-{
-    switch (field.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-        return FieldType::Integer;
-    case QMetaType::Double:
-        return field.precision() == 0 && field.length() > 0 ? FieldType::Integer : FieldType::Float;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return FieldType::DateTime;
-    case QMetaType::QString:
-        return FieldType::String;
-    default:
-        return FieldType::Other;
-    }
-}
-
-} // namespace
 
 QMetaType metaTypeOf(FieldType type)
 {
@@ -181,6 +161,7 @@ void SqlStatement::setSql(const QString& sql)
     sql_ = sql;
     prepared_ = connection_.dialect().prepare(sql);
     parameters_.clear();
+    inferredTypes_.reset();
 }
 
 const QStringList& SqlStatement::parameterNames() const
@@ -297,26 +278,70 @@ void SqlStatement::describeColumns()
         for (int i = 0; i < record.count(); ++i) {
             const char* declared = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
             columns_[static_cast<size_t>(i)].type =
-                declared ? fromDeclaredType(QString::fromUtf8(declared)) : FieldType::Unknown;
+                declared ? declaredFieldType(QString::fromUtf8(declared)) : FieldType::Unknown;
         }
-        // Expressions have no declared type: the first row tells.
-        peeked_ = true;
-        peekedValid_ = query_->next();
-        failOnFetchError();
-        if (peekedValid_) {
-            for (int i = 0; i < record.count(); ++i) {
-                Column& c = columns_[static_cast<size_t>(i)];
-                if (c.type == FieldType::Unknown)
-                    c.type = fromRuntimeValue(query_->value(i));
+        const bool expressions = std::any_of(columns_.begin(), columns_.end(),
+                                             [](const Column& c) { return c.type == FieldType::Unknown; });
+        if (expressions && stmt) {
+            // The reading depends only on the text and the parameter types: a reopened statement reuses it.
+            const std::vector<FieldType> parameterTypes = placeholderTypes();
+            if (!inferredTypes_ || inferredFor_ != parameterTypes) {
+                inferredTypes_ =
+                    sqliteExpressionTypes(sqlite3_db_handle(stmt), prepared_.sql, parameterTypes);
+                inferredFor_ = parameterTypes;
             }
+            const std::vector<FieldType>& inferred = *inferredTypes_;
+            if (inferred.size() == columns_.size())
+                for (size_t i = 0; i < columns_.size(); ++i)
+                    if (columns_[i].type == FieldType::Unknown)
+                        columns_[i].type = inferred[i];
         }
+        // What the statement does not type is text, as the engine keeps it.
         for (Column& c : columns_)
             if (c.type == FieldType::Unknown)
                 c.type = FieldType::String;
+        // The first row is fetched here so that an error computing it comes out of execute().
+        peeked_ = true;
+        peekedValid_ = query_->next();
+        failOnFetchError();
     } else {
         for (int i = 0; i < record.count(); ++i)
             columns_[static_cast<size_t>(i)].type = fromPostgresField(record.field(i));
     }
+}
+
+std::vector<FieldType> SqlStatement::placeholderTypes() const
+{
+    std::vector<FieldType> types;
+    for (const QString& name : prepared_.occurrences) {
+        const Parameter p = parameters_.value(name);
+        if (p.type != FieldType::Unknown || !p.value.isValid()) {
+            types.push_back(p.type);
+            continue;
+        }
+        switch (p.value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            types.push_back(FieldType::Integer);
+            break;
+        case QMetaType::Double:
+            types.push_back(FieldType::Float);
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            types.push_back(FieldType::DateTime);
+            break;
+        case QMetaType::QString:
+            types.push_back(FieldType::String);
+            break;
+        default:
+            types.push_back(FieldType::Unknown);
+        }
+    }
+    return types;
 }
 
 QString SqlStatement::presentedName(const QString& rawName) const
@@ -330,8 +355,13 @@ QString SqlStatement::presentedName(const QString& rawName) const
 void SqlStatement::loadRow()
 {
     row_.resize(columns_.size());
-    for (size_t i = 0; i < columns_.size(); ++i)
+    for (size_t i = 0; i < columns_.size(); ++i) {
         row_[i] = convertTo(query_->value(static_cast<int>(i)), columns_[i].type);
+        // Oracle keeps no empty texts: one written by another client (or a '' of the engine's own
+        // functions) reads as null, as it would there.
+        if (row_[i].typeId() == QMetaType::QString && !row_[i].isNull() && row_[i].toString().isEmpty())
+            row_[i] = typedNull(FieldType::String);
+    }
 }
 
 void SqlStatement::failOnFetchError()

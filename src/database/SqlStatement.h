@@ -30,6 +30,8 @@ struct Column
     QString engineName; // as the engine itself reports it, for quoting the column back into SQL
 };
 
+// The field type of a column's declared type (NUMERIC(12,3), INTEGER, TIMESTAMP(0), VARCHAR(30), ...).
+FieldType declaredFieldType(const QString& declared);
 // A null of the given field type.
 QVariant typedNull(FieldType type);
 // The QVariant type a field type is delivered as.
@@ -97,6 +99,7 @@ private:
     void failOnFetchError();
     void loadRow();
     QString presentedName(const QString& rawName) const;
+    std::vector<FieldType> placeholderTypes() const; // per placeholder: declared, else the bound value's
 
     Connection& connection_;
     QString sql_;
@@ -105,8 +108,10 @@ private:
     std::unique_ptr<QSqlQuery> query_;
     std::vector<Column> columns_;
     std::vector<QVariant> row_;
+    std::optional<std::vector<FieldType>> inferredTypes_; // expression columns on the embedded engine
+    std::vector<FieldType> inferredFor_;                  // the parameter types they were read with
     bool active_ = false;
-    bool peeked_ = false; // the first row has been fetched to learn the column types
+    bool peeked_ = false; // the first row has been fetched by execute()
     bool peekedValid_ = false;
     bool onRow_ = false;
 };

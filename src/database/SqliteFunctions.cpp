@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -202,7 +203,8 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
         sqlite3_result_null(ctx);
         return;
     }
-    const qsizetype width = static_cast<qsizetype>(std::trunc(*n));
+    // Oracle's texts in SQL end at 4000 characters; a larger width gives just that many.
+    const qsizetype width = static_cast<qsizetype>(std::clamp(std::trunc(*n), -1.0, 4000.0));
     if (width < 1) {
         sqlite3_result_null(ctx);
         return;
@@ -341,15 +343,15 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     if (const auto date = dateArg(argv[0])) {
-        const QString unit =
-            argc > 1 ? stringArg(argv[1]).value_or(QStringLiteral("DD")).toUpper() : QStringLiteral("DD");
-        QDate d = date->date();
-        if (unit == QLatin1String("MM") || unit == QLatin1String("MONTH") || unit == QLatin1String("MON"))
-            d = QDate(d.year(), d.month(), 1);
-        else if (unit == QLatin1String("YYYY") || unit == QLatin1String("YEAR") ||
-                 unit == QLatin1String("YY"))
-            d = QDate(d.year(), 1, 1);
-        resultDate(ctx, QDateTime(d, QTime(0, 0)));
+        if (argc > 1 && isNull(argv[1])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const QString unit = argc > 1 ? stringArg(argv[1]).value_or(QString()) : QStringLiteral("DD");
+        if (const auto truncated = oracle::truncateDate(*date, unit))
+            resultDate(ctx, *truncated);
+        else
+            resultError(ctx, QStringLiteral("TRUNC: unidade de data inválida \"%1\"").arg(unit));
         return;
     }
     const auto n = numberArg(argv[0]);
@@ -358,8 +360,7 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     const int places = argc > 1 ? static_cast<int>(numberArg(argv[1]).value_or(0)) : 0;
-    const double scale = std::pow(10.0, places);
-    const double truncated = std::trunc(*n * scale) / scale;
+    const double truncated = oracle::truncateDecimal(*n, places);
     if (places <= 0 && std::fabs(truncated) < 9e15)
         sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(truncated));
     else
@@ -368,31 +369,43 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (isNull(argv[0])) {
+    // A null or empty mask (empty is null) gives null, as everything else would.
+    const std::optional<QString> mask = argc > 1 ? stringArg(argv[1]) : QString();
+    if (isNull(argv[0]) || !mask) {
         sqlite3_result_null(ctx);
         return;
     }
-    const QString mask = argc > 1 ? stringArg(argv[1]).value_or(QString()) : QString();
+    const std::optional<QString> nls = argc > 2 ? stringArg(argv[2]) : std::nullopt;
+    if (const auto date = dateArg(argv[0])) {
+        auto language = session(ctx)->dateLanguage;
+        if (nls) {
+            const auto asked = oracle::parseDateLanguage(*nls);
+            if (!asked) {
+                resultError(ctx, QStringLiteral("TO_CHAR: parâmetro NLS inválido \"%1\"").arg(*nls));
+                return;
+            }
+            language = *asked;
+        }
+        resultText(
+            ctx, oracle::formatDate(*date, mask->isEmpty() ? QStringLiteral("DD/MM/YYYY") : *mask, language));
+        return;
+    }
     auto characters = oracle::defaultNumericCharacters();
     if (argc > 2) {
-        const auto nls = oracle::parseNumericCharacters(stringArg(argv[2]).value_or(QString()));
-        if (!nls) {
+        const auto parsed = oracle::parseNumericCharacters(nls.value_or(QString()));
+        if (!parsed) {
             resultError(ctx, QStringLiteral("TO_CHAR: parâmetro NLS inválido \"%1\"").arg(textOf(argv[2])));
             return;
         }
-        characters = *nls;
+        characters = *parsed;
     }
     if (isNumeric(argv[0])) {
-        resultText(ctx, oracle::formatNumber(sqlite3_value_double(argv[0]), mask, characters));
+        resultText(ctx, oracle::formatNumber(sqlite3_value_double(argv[0]), *mask, characters));
         return;
     }
-    if (const auto date = dateArg(argv[0])) {
-        resultText(ctx, oracle::formatDate(*date, mask.isEmpty() ? QStringLiteral("DD/MM/YYYY") : mask));
-        return;
-    }
-    if (!mask.isEmpty()) {
+    if (!mask->isEmpty()) {
         if (const auto n = numberArg(argv[0])) {
-            resultText(ctx, oracle::formatNumber(*n, mask, characters));
+            resultText(ctx, oracle::formatNumber(*n, *mask, characters));
             return;
         }
         resultError(ctx, QStringLiteral("TO_CHAR: número inválido \"%1\"").arg(textOf(argv[0])));
@@ -410,7 +423,7 @@ void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     if (argc > 1) {
         const QString mask = stringArg(argv[1]).value_or(QString());
-        if (const auto parsed = oracle::parseDate(*text, mask)) {
+        if (const auto parsed = oracle::parseDate(*text, mask, session(ctx)->now().date())) {
             resultDate(ctx, *parsed);
             return;
         }
@@ -425,7 +438,7 @@ void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     for (const QString& mask : {QStringLiteral("DD/MM/YYYY HH24:MI:SS"), QStringLiteral("DD/MM/YYYY")}) {
-        if (const auto parsed = oracle::parseDate(*text, mask)) {
+        if (const auto parsed = oracle::parseDate(*text, mask, session(ctx)->now().date())) {
             resultDate(ctx, *parsed);
             return;
         }
@@ -602,11 +615,11 @@ void registerSqliteFunctions(sqlite3* db, SessionState* state)
     define(db, "INSTR", 4, fnInstr);
     define(db, "TRUNC", 1, fnTrunc);
     define(db, "TRUNC", 2, fnTrunc);
-    define(db, "TO_CHAR", 1, fnToChar);
-    define(db, "TO_CHAR", 2, fnToChar);
-    define(db, "TO_CHAR", 3, fnToChar);
-    define(db, "TO_DATE", 1, fnToDate);
-    define(db, "TO_DATE", 2, fnToDate);
+    define(db, "TO_CHAR", 1, fnToChar, state, false);
+    define(db, "TO_CHAR", 2, fnToChar, state, false);
+    define(db, "TO_CHAR", 3, fnToChar, state, false);
+    define(db, "TO_DATE", 1, fnToDate, state, false);
+    define(db, "TO_DATE", 2, fnToDate, state, false);
     define(db, "TO_NUMBER", 1, fnToNumber);
     define(db, "MONTHS_BETWEEN", 2, fnMonthsBetween);
     define(db, "ADD_MONTHS", 2, fnAddMonths);

@@ -35,7 +35,7 @@ protected:
     std::unique_ptr<mirvo::db::Connection> c_;
 };
 
-TEST_P(DatabaseUsers, VersionTwoAppliesOnAVersionOneDatabaseAndAgainIsANoOp)
+TEST_P(DatabaseUsers, VersionTwoAndLaterApplyOnAVersionOneDatabaseAndAgainAreANoOp)
 {
     ASSERT_GE(schema::latestVersion(), 2);
     // Back to what version 1 left: no users table, no record of version 2 or later.

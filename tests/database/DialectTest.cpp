@@ -82,6 +82,21 @@ TEST(DialectParameters, OracleKeepsTheSuitesTextButForPlaceholders)
               QStringLiteral("SELECT SYSDATE, MIRVO.PKG_MIRVO.Get_Empresa FROM MIRVO.DUAL WHERE A = ?"));
 }
 
+TEST(DialectParameters, OracleAddsDaysWithDateArithmetic)
+{
+    const auto text =
+        Dialect(Engine::Oracle)
+            .prepare(QStringLiteral("SELECT MIRVO_ADD_DAYS(TRUNC(SYSDATE), -1), "
+                                    "mirvo_add_days(NVL(:D, SYSDATE), ROUND(:N, 0) - 1) "
+                                    "FROM DUAL WHERE X.MIRVO_ADD_DAYS = 'MIRVO_ADD_DAYS(a, b)'"));
+    EXPECT_EQ(text.sql,
+              QStringLiteral("SELECT (TRUNC(SYSDATE) + ( -1)), (NVL(?, SYSDATE) + ( ROUND(?, 0) - 1)) "
+                             "FROM DUAL WHERE X.MIRVO_ADD_DAYS = 'MIRVO_ADD_DAYS(a, b)'"));
+    EXPECT_EQ(text.occurrences, (QStringList{QStringLiteral("D"), QStringLiteral("N")}));
+    EXPECT_EQ(Dialect(Engine::SQLite).prepare(QStringLiteral("SELECT MIRVO_ADD_DAYS(SYSDATE, 1)")).sql,
+              QStringLiteral("SELECT MIRVO_ADD_DAYS(MIRVO_SYSDATE(), 1)"));
+}
+
 TEST(DialectParameters, QuotedQuoteDoesNotEndTheLiteral)
 {
     const auto text =

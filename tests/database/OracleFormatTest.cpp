@@ -41,7 +41,18 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{12345, "9G990D00", "", "#########"}, NumberCase{7, "000", "", " 007"},
                     NumberCase{2.005, "9D99", "", " 2,01"}, NumberCase{1.5, "FM9D99", "", "1,5"},
                     NumberCase{1234567.5, "9G999G990D00", "", " 1.234.567,50"},
-                    NumberCase{15, "99", "", " 15"}));
+                    NumberCase{15, "99", "", " 15"}, NumberCase{0, "999", "", "   0"},
+                    NumberCase{0.4, "FM999", "", "0"}, NumberCase{0, "99D99", "", "   ,00"},
+                    NumberCase{0, "990D00", "", "   0,00"}, NumberCase{2.5, "9D9\"D G.\"", "", " 2,5D G."}));
+
+TEST(OracleDecimalTruncation, CutsTheDecimalValue)
+{
+    EXPECT_EQ(oracle::truncateDecimal(1.15, 2), 1.15);
+    EXPECT_EQ(oracle::truncateDecimal(0.29, 2), 0.29);
+    EXPECT_EQ(oracle::truncateDecimal(-15.79, 0), -15.0);
+    EXPECT_EQ(oracle::truncateDecimal(1234.5, -2), 1200.0);
+    EXPECT_EQ(oracle::truncateDecimal(1e-7, 3), 0.0);
+}
 
 TEST(OracleNumericCharacters, RejectsMalformedSettings)
 {
@@ -61,6 +72,42 @@ TEST(OracleDateFormat, FormatsAndParsesTheSuitesMasks)
               QDateTime(QDate(2025, 12, 5), QTime(0, 0)));
     EXPECT_FALSE(oracle::parseDate(QStringLiteral("31/02/2025"), QStringLiteral("DD/MM/YYYY")));
     EXPECT_FALSE(oracle::parseDate(QStringLiteral("05/12/2025x"), QStringLiteral("DD/MM/YYYY")));
+}
+
+TEST(OracleDateFormat, ReadsShortTextsWithOraclesDefaults)
+{
+    const QDate today(2025, 12, 5);
+    auto parse = [&](const char* text, const char* mask) {
+        return oracle::parseDate(QString::fromUtf8(text), QString::fromUtf8(mask), today);
+    };
+    EXPECT_EQ(parse("05/03/2024", "DD/MM/YYYY HH24:MI:SS"), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(parse("15", "DD"), QDateTime(QDate(2025, 12, 15), QTime(0, 0)));
+    EXPECT_EQ(parse("de 2024", "\"de\" YYYY"), QDateTime(QDate(2024, 12, 1), QTime(0, 0)));
+    EXPECT_EQ(parse("12:05 PM", "HH:MI AM"), QDateTime(QDate(2025, 12, 1), QTime(12, 5)));
+    EXPECT_EQ(parse("12:05 AM", "HH12:MI A.M."), QDateTime(QDate(2025, 12, 1), QTime(0, 5)));
+    EXPECT_EQ(parse("01/01/99", "DD/MM/RR"), QDateTime(QDate(1999, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(parse("01/01/49", "DD/MM/RR"), QDateTime(QDate(2049, 1, 1), QTime(0, 0)));
+    EXPECT_FALSE(parse("13:05", "HH:MI"));
+    EXPECT_FALSE(parse("0:05", "HH:MI"));
+}
+
+TEST(OracleDateFormat, TruncatesToOraclesUnits)
+{
+    const QDateTime t(QDate(2024, 3, 5), QTime(13, 7, 9)); // a Tuesday
+    const std::pair<const char*, QDateTime> cases[] = {
+        {"DD", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"hh24", QDateTime(QDate(2024, 3, 5), QTime(13, 0))},
+        {"MI", QDateTime(QDate(2024, 3, 5), QTime(13, 7))},
+        {"IW", QDateTime(QDate(2024, 3, 4), QTime(0, 0))},
+        {"D", QDateTime(QDate(2024, 3, 3), QTime(0, 0))},
+        {"Q", QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
+        {"YEAR", QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
+        {"IYYY", QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
+    };
+    for (const auto& [unit, expected] : cases)
+        EXPECT_EQ(oracle::truncateDate(t, QString::fromLatin1(unit)), expected) << unit;
+    EXPECT_FALSE(oracle::truncateDate(t, QStringLiteral("XX")));
+    EXPECT_FALSE(oracle::truncateDate(t, QString()));
 }
 
 TEST(OracleMonthsBetween, FollowsOraclesRule)

@@ -204,6 +204,18 @@ TEST_P(SharedRoutines, LeConfiguracaoReadsTheColumnWithItsOwnTypeOrNull)
     EXPECT_TRUE(LeConfiguracao(*connection_, QStringLiteral("TIPO_SEQUENCIA_ABATE")).isNull());
 }
 
+TEST_P(SharedRoutines, LeConfiguracaoReadsAnEmptyTextAsNull)
+{
+    run(QStringLiteral(
+        "INSERT INTO MIRVO.CONFIG_MIRVO (ID_CONFIG, TIPO_SEQUENCIA_ABATE, CODIGO_PAIS_EMPRESA) "
+        "VALUES (1, '', ' ')"));
+    const QVariant sequencia = LeConfiguracao(*connection_, QStringLiteral("TIPO_SEQUENCIA_ABATE"));
+    EXPECT_TRUE(sequencia.isNull());
+    EXPECT_EQ(sequencia.typeId(), QMetaType::QString);
+    EXPECT_EQ(LeConfiguracao(*connection_, QStringLiteral("CODIGO_PAIS_EMPRESA")).toString(),
+              QStringLiteral(" "));
+}
+
 TEST_P(SharedRoutines, RetornaEmpresaIsTheSessionCompanyAsA32BitInteger)
 {
     connection_->setSessionCompany(37);
