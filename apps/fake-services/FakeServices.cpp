@@ -2,8 +2,10 @@
 
 #include "ServiceScript.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -117,6 +119,16 @@ void FakeServices::handle(const httplib::Request& request, httplib::Response& re
             return offset == 0; // then hang up with the rest missing
         });
         return;
+    case Behaviour::Mode::Huge: {
+        const auto chunk = std::make_shared<std::string>(64 * 1024, 'x');
+        response.status = 200;
+        response.set_content_provider(20 * 1024 * 1024, kJson,
+                                      [chunk](size_t offset, size_t length, httplib::DataSink& sink) {
+                                          sink.write(chunk->data(), std::min(length, chunk->size()));
+                                          return offset < 20 * 1024 * 1024;
+                                      });
+        return;
+    }
     }
 }
 

@@ -57,6 +57,8 @@ Behaviour ServiceScript::behaviour(const std::string& resource) const
         b.mode = Behaviour::Mode::Garbage;
     } else if (mode == "truncated") {
         b.mode = Behaviour::Mode::Truncated;
+    } else if (mode == "huge") {
+        b.mode = Behaviour::Mode::Huge;
     }
     b.delayMs = r.value("delay_ms", b.delayMs);
     b.status = r.value("status", b.status);

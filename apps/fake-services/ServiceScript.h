@@ -17,6 +17,7 @@ struct Behaviour
         Empty,     // 200 without a body
         Garbage,   // 200 with bytes that are not JSON
         Truncated, // promises a body and hangs up half-way
+        Huge,      // 200 with a body of 20 MiB
     };
     Mode mode = Mode::Normal;
     int delayMs = 0; // before answering ("slow": past the client's time-outs)

@@ -2,9 +2,10 @@
 //
 //   fake-services [--port N] [--grading-port N] [--script FILE] [--record FILE]
 //
-// Listens on 127.0.0.1 only. Port 0 takes a free port. Prints "traceability PORT" and, with a grading
-// port, "grading PORT", then "ready", and serves until SIGTERM or SIGINT. Both listeners serve every
-// route; the demo plant's integration rows point at ports 18480 and 18481.
+// Listens on 127.0.0.1 only; the defaults are the ports the demo plant's integration rows point at
+// (18480 and 18481), port 0 takes a free port and a grading port of -1 opens no second listener. Prints
+// "traceability PORT" and "grading PORT", then "ready", and serves until SIGTERM or SIGINT. Both
+// listeners serve every route.
 #include "FakeServices.h"
 
 #include <csignal>
@@ -21,7 +22,7 @@
 int main(int argc, char** argv)
 {
     int port = 18480;
-    int gradingPort = -1;
+    int gradingPort = 18481;
     std::string script;
     std::string record;
     for (int i = 1; i + 1 < argc; i += 2) {

@@ -95,15 +95,34 @@ TEST_P(TokenExchange, FailuresOfTheFirstTransportGiveTheOperatorsTexts)
                   QString::fromUtf8(a.failure))
             << a.name;
     }
-    // answers that are not JSON end as the reader's error, never a crash
-    for (const char* mode : {"garbage", "truncated"}) {
-        services_->setResource("Autenticacao", {{"mode", mode}});
+    // answers of any other shape end as the reader's or the transport's error, never a crash
+    const struct
+    {
+        Json behaviour;
+        const char* failure; // the text begins so
+    } shapes[] = {
+        {{{"mode", "garbage"}}, "JSON inválido: "},
+        {{{"mode", "status"}, {"status", 200}, {"body", R"({"token":"\uZZZZ"})"}}, "JSON inválido: "},
+        {{{"mode", "status"}, {"status", 200}, {"body", std::string(100, '[')}},
+         "JSON inválido: mais de 64 níveis"},
+        {{{"mode", "status"}, {"status", 200}, {"body", "[]"}}, "JSON inválido: objeto esperado"},
+        {{{"mode", "truncated"}}, "Autenticação falhou: "},
+        {{{"mode", "huge"}}, "Autenticação falhou: Resposta maior que 16777216 bytes."},
+    };
+    for (const auto& shape : shapes) {
+        services_->setResource("Autenticacao", shape.behaviour);
         auto vandorix = client();
         const QString failure = failureOf([&] { vandorix->AutenticacaoExceptionVandorixMETODO(); });
-        EXPECT_TRUE(failure.startsWith(QStringLiteral("JSON inválido")) ||
-                    failure.startsWith(QStringLiteral("Autenticação falhou: ")))
-            << mode << ": " << failure.toStdString();
+        EXPECT_TRUE(failure.startsWith(QString::fromUtf8(shape.failure))) << failure.toStdString();
     }
+    // members of another type are read as their text
+    services_->setResource("Autenticacao",
+                           {{"mode", "status"}, {"status", 200}, {"body", R"({"Token":123})"}});
+    EXPECT_EQ(client()->AutenticacaoExceptionVandorixMETODO(), QStringLiteral("123"));
+    services_->setResource("Autenticacao",
+                           {{"mode", "status"}, {"status", 401}, {"body", R"({"error":{"c":1}})"}});
+    EXPECT_EQ(failureOf([&] { client()->AutenticacaoExceptionVandorixMETODO(); }),
+              QStringLiteral(R"({"c":1})"));
 }
 
 TEST_P(TokenExchange, ARefusedConnectionAndASlowServiceFailWithinASecond)
