@@ -10,6 +10,39 @@ void appendUnicodeEscape(QString& out, char16_t code)
     out += QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
+// Quote, backslash and the five control characters with a short escape.
+bool appendShortEscape(QString& out, char16_t c)
+{
+    const char* escape = nullptr;
+    switch (c) {
+    case u'"':
+        escape = "\\\"";
+        break;
+    case u'\\':
+        escape = "\\\\";
+        break;
+    case u'\b':
+        escape = "\\b";
+        break;
+    case u'\t':
+        escape = "\\t";
+        break;
+    case u'\n':
+        escape = "\\n";
+        break;
+    case u'\f':
+        escape = "\\f";
+        break;
+    case u'\r':
+        escape = "\\r";
+        break;
+    default:
+        return false;
+    }
+    out += QLatin1String(escape);
+    return true;
+}
+
 bool keptAsIs(char16_t c)
 {
     if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
@@ -84,40 +117,13 @@ QString EscreveTextoJSON(const QString& text)
     char16_t previous = 0;
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
-        if (keptAsIs(c)) {
+        if (keptAsIs(c))
             out += qc;
-        } else {
-            switch (c) {
-            case u'"':
-                out += QStringLiteral("\\\"");
-                break;
-            case u'\\':
-                out += QStringLiteral("\\\\");
-                break;
-            case u'/':
-                // "</" would close a script element of a page that embeds the text
-                out += previous == u'<' ? QStringLiteral("\\/") : QStringLiteral("/");
-                break;
-            case u'\b':
-                out += QStringLiteral("\\b");
-                break;
-            case u'\t':
-                out += QStringLiteral("\\t");
-                break;
-            case u'\n':
-                out += QStringLiteral("\\n");
-                break;
-            case u'\f':
-                out += QStringLiteral("\\f");
-                break;
-            case u'\r':
-                out += QStringLiteral("\\r");
-                break;
-            default:
-                appendUnicodeEscape(out, c);
-                break;
-            }
-        }
+        else if (c == u'/')
+            // "</" would close a script element of a page that embeds the text
+            out += previous == u'<' ? QStringLiteral("\\/") : QStringLiteral("/");
+        else if (!appendShortEscape(out, c))
+            appendUnicodeEscape(out, c);
         previous = c;
     }
     out += QLatin1Char('"');
@@ -137,35 +143,12 @@ QString EscapaTextoJSON(const QString& text)
     out.reserve(text.size());
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
-        switch (c) {
-        case u'"':
-            out += QStringLiteral("\\\"");
-            break;
-        case u'\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case u'\b':
-            out += QStringLiteral("\\b");
-            break;
-        case u'\t':
-            out += QStringLiteral("\\t");
-            break;
-        case u'\n':
-            out += QStringLiteral("\\n");
-            break;
-        case u'\f':
-            out += QStringLiteral("\\f");
-            break;
-        case u'\r':
-            out += QStringLiteral("\\r");
-            break;
-        default:
-            if (c < 0x20)
-                appendUnicodeEscape(out, c);
-            else
-                out += qc;
-            break;
-        }
+        if (appendShortEscape(out, c))
+            continue;
+        if (c < 0x20)
+            appendUnicodeEscape(out, c);
+        else
+            out += qc;
     }
     return out;
 }

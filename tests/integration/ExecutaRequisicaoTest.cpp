@@ -15,14 +15,10 @@ namespace {
 class Requisicao : public IntegrationPlant
 {
 protected:
-    QString failureOf(TFMXVandorix& vandorix, TIntegracao kind, const QString& token, const QString& payload)
+    static QString failureOf(TFMXVandorix& vandorix, TIntegracao kind, const QString& token,
+                             const QString& payload)
     {
-        try {
-            vandorix.EnviaRequisicao(kind, token, payload);
-        } catch (const Error& e) {
-            return e.message();
-        }
-        return QStringLiteral("(no error)");
+        return test::failureOf([&] { vandorix.EnviaRequisicao(kind, token, payload); });
     }
 
     void setAddress(const char* resource, const QString& address)

@@ -2,6 +2,7 @@
 
 #include "LoopbackServices.h"
 #include "database/Connection.h"
+#include "database/Errors.h"
 #include "integration/TFMXVandorix.h"
 #include "support/ScratchDatabase.h"
 
@@ -16,6 +17,17 @@ inline const QString kServicePassword = QStringLiteral("Segr3d0-Vandorix#15");
 inline const QString kServiceUser = QStringLiteral("classificacao@frigorifico-demo.com.br");
 constexpr int kTraceabilityApi = 1;
 constexpr int kGradingApi = 2;
+
+// The error text of a call, or "(no error)".
+template <typename Call> QString failureOf(Call&& call)
+{
+    try {
+        call();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
 
 // A small demo plant whose integration rows point at loopback services started for the test, on both
 // engines.

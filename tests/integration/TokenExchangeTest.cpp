@@ -14,17 +14,6 @@ namespace {
 class TokenExchange : public IntegrationPlant
 {
 protected:
-    // The error text of a call, or "(no error)".
-    template <typename Call> static QString failureOf(Call&& call)
-    {
-        try {
-            call();
-        } catch (const Error& e) {
-            return e.message();
-        }
-        return QStringLiteral("(no error)");
-    }
-
     void pointTraceabilityAt(int port)
     {
         run(QStringLiteral("UPDATE MIRVO_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1:%1' "
