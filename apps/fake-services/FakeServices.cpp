@@ -97,7 +97,7 @@ void FakeServices::handle(const httplib::Request& request, httplib::Response& re
         std::this_thread::sleep_for(std::chrono::milliseconds(b.delayMs));
     switch (b.mode) {
     case Behaviour::Mode::Normal:
-        answerNormally(resource, request, response);
+        answerNormally(script, resource, request, response);
         return;
     case Behaviour::Mode::Status:
         response.status = b.status;
@@ -132,10 +132,9 @@ void FakeServices::handle(const httplib::Request& request, httplib::Response& re
     }
 }
 
-void FakeServices::answerNormally(const std::string& resource, const httplib::Request& request,
-                                  httplib::Response& response)
+void FakeServices::answerNormally(const ServiceScript& script, const std::string& resource,
+                                  const httplib::Request& request, httplib::Response& response)
 {
-    const ServiceScript script = ServiceScript::read(scriptPath_);
     const Json body = Json::parse(request.body, nullptr, false);
     if (resource == "Autenticacao" || resource == "get-token") {
         const bool traceability = resource == "Autenticacao";

@@ -7,6 +7,8 @@
 
 namespace fake {
 
+struct ServiceScript;
+
 // The traceability API (token exchange and the eight resources under /Vandorix/) and the grading API
 // (/auth/get-token and the sequence query), answering as the script file says and recording every
 // request, one JSON line each (method, path, query, headers, body), to the record file.
@@ -21,8 +23,8 @@ public:
 private:
     void handle(const httplib::Request& request, httplib::Response& response);
     void record(const httplib::Request& request);
-    void answerNormally(const std::string& resource, const httplib::Request& request,
-                        httplib::Response& response);
+    void answerNormally(const ServiceScript& script, const std::string& resource,
+                        const httplib::Request& request, httplib::Response& response);
     std::string issueToken();
     bool knownToken(const std::string& token);
 

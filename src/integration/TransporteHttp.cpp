@@ -29,6 +29,10 @@ struct ListDeleter
 {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+struct UrlDeleter
+{
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
 
 struct Transfer
 {
@@ -112,9 +116,14 @@ RespostaHttp executaHttp(const RequisicaoHttp& request)
 
     Transfer t;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    const QByteArray url = request.url.toUtf8();
+    // Addresses go as the caller built them; only what HTTP cannot carry (blanks, bytes above 127) is
+    // encoded, by libcurl.
+    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, request.url.toUtf8().constData(),
+                             CURLU_ALLOW_SPACE | CURLU_URLENCODE) != CURLUE_OK)
+        throw FalhaTransporte(QStringLiteral("Endereço inválido: %1").arg(request.url));
     CURL* e = easy.get();
-    curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    curl_easy_setopt(e, CURLOPT_CURLU, url.get());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
@@ -153,7 +162,8 @@ RespostaHttp executaHttp(const RequisicaoHttp& request)
     CURLcode result = CURLE_OK;
     for (;;) {
         int running = 0;
-        curl_multi_perform(multi.get(), &running);
+        if (const CURLMcode code = curl_multi_perform(multi.get(), &running); code != CURLM_OK)
+            throw FalhaTransporte(QString::fromUtf8(curl_multi_strerror(code)));
         if (running == 0) {
             int left = 0;
             while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
@@ -175,7 +185,8 @@ RespostaHttp executaHttp(const RequisicaoHttp& request)
             result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
-        curl_multi_poll(multi.get(), nullptr, 0, 10, nullptr);
+        if (const CURLMcode code = curl_multi_poll(multi.get(), nullptr, 0, 10, nullptr); code != CURLM_OK)
+            throw FalhaTransporte(QString::fromUtf8(curl_multi_strerror(code)));
     }
     curl_multi_remove_handle(multi.get(), e);
 

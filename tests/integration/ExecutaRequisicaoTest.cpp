@@ -66,6 +66,12 @@ TEST_P(Requisicao, AGetSendsThePayloadAsTheQuery)
     EXPECT_EQ(r["query"], "in_dt_abate=2024-03-05&in_nr_sequencial=12&in_nr_lote_abate=7&in_nr_lado=1");
     EXPECT_TRUE(vandorix->MSGRetorno().contains(QStringLiteral(R"("cod_barra":"7897121")")))
         << vandorix->MSGRetorno().toStdString();
+    // only what HTTP cannot carry is encoded
+    EXPECT_TRUE(vandorix->EnviaRequisicao(
+        TIntegracao::tiCodigoDeBarra, token,
+        QString::fromUtf8("in_dt_abate=2024-03-05&in_nr_lote_abate=Lote 7 Conceição%20")));
+    EXPECT_EQ(services_->requests().back()["query"],
+              "in_dt_abate=2024-03-05&in_nr_lote_abate=Lote+7+Concei%c3%a7%c3%a3o%20");
 }
 
 TEST_P(Requisicao, TheExtraHeadersGoInTheirOrder)
