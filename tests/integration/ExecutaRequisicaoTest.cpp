@@ -36,6 +36,8 @@ const QString kPayload = QString::fromUtf8(R"({"in_nr_lote_abate":"Conceição",
 TEST_P(Requisicao, PostsThePayloadWithTheTokenAndKeepsTheAnswer)
 {
     auto vandorix = client();
+    EXPECT_EQ(vandorix->primeiroTransporte().connectTimeout(), 1000);
+    EXPECT_EQ(vandorix->primeiroTransporte().readTimeout(), 1000);
     const QString token = vandorix->AutenticacaoExceptionVandorixMETODO();
     EXPECT_TRUE(vandorix->EnviaRequisicao(TIntegracao::tiPesoResgate, token, kPayload));
     EXPECT_EQ(vandorix->MSGRetorno(),
