@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ pkg-config git
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev
-  libsqlite3-dev sqlite3 libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev libcups2-dev
+  libsqlite3-dev sqlite3 libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev libcups2-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql-15 postgresql-15-orafce postgresql-contrib libpq-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
