@@ -207,7 +207,6 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString& pacote)
     } catch (const Error& e) {
         ExibeMensagem(e.message(), 12);
     }
-    dados_.cds_Registro.setSql(QString());
 }
 
 void TF_ClassificacaoFinal::ProcessaCrachaDigitado()
@@ -218,7 +217,6 @@ void TF_ClassificacaoFinal::ProcessaCrachaDigitado()
     } catch (const Error& e) {
         ExibeMensagem(e.message(), 12);
     }
-    dados_.cds_Registro.setSql(QString());
 }
 
 bool TF_ClassificacaoFinal::crachaKeyDown(QKeyEvent* event)
