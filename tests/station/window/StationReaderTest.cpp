@@ -109,3 +109,30 @@ TEST_F(StationReader, AReaderHeldByAnotherProgramIsReportedAndTheStationStillSta
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StationReader, TheSetupButtonReopensTheReaderWithTheSettingsChosen)
+{
+    auto& w = f_.open();
+    auto* porta = el<mirvo::host::TComPort>(w, "ComPortLeitor");
+    ASSERT_TRUE(porta->isOpen());
+    mirvo::station::ConfiguracaoPortaLeitor escolhida;
+    escolhida.porta = porta->port();
+    escolhida.velocidade = 4800;
+    escolhida.bitsParada = QSerialPort::OneStop;
+    f_.interacao().portas.push_back(escolhida);
+    el<QPushButton>(w, "B_Porta")->click();
+    EXPECT_EQ(f_.interacao().perguntas, QStringList{QStringLiteral("porta:") + porta->port()});
+    EXPECT_TRUE(porta->isOpen());
+    EXPECT_TRUE(el<mirvo::ui::TComLed>(w, "ComLed1")->lit());
+    EXPECT_EQ(device_.baudRate(), 4800u);
+    EXPECT_FALSE(device_.attributes().c_cflag & CSTOPB);
+
+    // Cancelled: the port opens again as it was.
+    el<QPushButton>(w, "B_Porta")->click();
+    EXPECT_TRUE(porta->isOpen());
+    EXPECT_EQ(porta->baudRate(), 4800);
+}
+
+} // namespace
