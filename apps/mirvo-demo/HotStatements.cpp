@@ -3,7 +3,7 @@
 #include "database/Connection.h"
 #include "database/Errors.h"
 #include "database/SqlStatement.h"
-#include "station/ClassificacaoFinalSql.h"
+#include "station/core/ClassificacaoFinalSql.h"
 
 #include <QDateTime>
 

@@ -9,8 +9,9 @@
 #include "host/PortaLeitor.h"
 #include "host/SharedRoutines.h"
 #include "labels/ImprimeEtqClass.h"
-#include "station/ClassificacaoFinalSql.h"
+#include "station/QtInteracaoEstacao.h"
 #include "station/SomPlayer.h"
+#include "station/core/ClassificacaoFinalSql.h"
 #include "ui/DBEdit.h"
 #include "ui/DBLookupComboBox.h"
 
@@ -32,8 +33,13 @@ const QString kSelecionePorta = QStringLiteral("Selecione a porta da Impressora 
 
 } // namespace
 
-TF_ClassificacaoFinal::TF_ClassificacaoFinal(db::Connection& connection, QWidget* parent)
-    : ui::TCF_Single_Form7(parent), TClassificacaoFinalDados(connection)
+TF_ClassificacaoFinal::TF_ClassificacaoFinal(db::Connection& connection, QWidget* parent,
+                                             InteracaoEstacao* interacao)
+    : ui::TCF_Single_Form7(parent),
+      interacaoPropria_(interacao ? nullptr : std::make_unique<QtInteracaoEstacao>(connection, this)),
+      nucleo_(std::make_unique<NucleoEstacao>(connection, host::operatorInteraction(),
+                                              interacao ? *interacao : *interacaoPropria_)),
+      dados_(nucleo_->dados), identificacao_(*nucleo_)
 {
     // A mistyped entry must not close the station: its port keeps the default and the start says why.
     const QString mapa = labels::PrinterPortMap::defaultSettingsPath();
@@ -41,7 +47,8 @@ TF_ClassificacaoFinal::TF_ClassificacaoFinal(db::Connection& connection, QWidget
     portasImpressora_ = labels::PrinterPortMap::fromSettingsFile(mapa, problemas);
     if (!problemas.isEmpty())
         problemasPortasImpressora_ = labels::PrinterPortMap::refusalMessage(mapa, problemas);
-    DataAbate = [this] { return DataAbateSelecionada(); };
+    dados_.DataAbate = [this] { return DataAbateSelecionada(); };
+    dados_.aoAbrirLista = [this](db::CachedDataSet& lista) { ApontaEscolha(lista); };
     criaElementos();
     FormCreate();
 }
@@ -54,49 +61,34 @@ TF_ClassificacaoFinal::~TF_ClassificacaoFinal()
         FormClose();
 }
 
-QString TF_ClassificacaoFinal::RetornaEstacao()
-{
-    if (estacaoTrabalho.isEmpty())
-        estacaoTrabalho = host::NomeEstacao().toLocal8Bit();
-    return QString::fromLocal8Bit(estacaoTrabalho);
-}
-
 void TF_ClassificacaoFinal::ExibeMensagem(const QString& texto, int tamanhoFonte)
 {
-    host::operatorInteraction().showStationMessage(texto, tamanhoFonte);
-}
-
-void TF_ClassificacaoFinal::MensagemAutomatica(const QString& texto, int tamanhoFonte)
-{
-    host::operatorInteraction().showAutoClosingMessage(texto, tamanhoFonte);
+    nucleo_->ExibeMensagem(texto, tamanhoFonte);
 }
 
 QDate TF_ClassificacaoFinal::DataAbateSelecionada() const
 {
-    return cxDateEditDataAbate->dateTime().date();
+    return ui_.cxDateEditDataAbate->dateTime().date();
 }
 
 void TF_ClassificacaoFinal::FormCreate()
 {
     TCF_Single_Form7::FormCreate();
-    estacaoTrabalho.clear();
-    const QString estacao = RetornaEstacao();
-    v_DEFAULT_COMPANY = host::RetornaEmpresa(DBXConnection);
-    parametroPeriferico = host::CarregaParametrosBalanca(DBXConnection, v_DEFAULT_COMPANY.toInt(), estacao);
-    FVerificaTerminalDIF = parametroPeriferico.terminalDIF == 1;
+    nucleo_->CarregaEstacao();
+    const QString estacao = nucleo_->RetornaEstacao();
 
-    lblEmpresa->setText(QStringLiteral("Empresa: ") + v_DEFAULT_COMPANY.toString());
-    lblEstacao->setText(QStringLiteral("Estação: ") + estacao);
-    lblEstacaoTrabalhoDIF->setToolTip(QStringLiteral("Estação de Trabalho: ") + estacao);
-    QPalette palette = lblEstacaoTrabalhoDIF->palette();
-    if (FVerificaTerminalDIF) {
-        lblEstacaoTrabalhoDIF->setText(QStringLiteral("Classificação DIF"));
+    ui_.lblEmpresa->setText(QStringLiteral("Empresa: ") + dados_.v_DEFAULT_COMPANY.toString());
+    ui_.lblEstacao->setText(QStringLiteral("Estação: ") + estacao);
+    ui_.lblEstacaoTrabalhoDIF->setToolTip(QStringLiteral("Estação de Trabalho: ") + estacao);
+    QPalette palette = ui_.lblEstacaoTrabalhoDIF->palette();
+    if (dados_.FVerificaTerminalDIF) {
+        ui_.lblEstacaoTrabalhoDIF->setText(QStringLiteral("Classificação DIF"));
         palette.setColor(QPalette::WindowText, Qt::red);
     } else {
-        lblEstacaoTrabalhoDIF->setText(QStringLiteral("Classificação Final"));
+        ui_.lblEstacaoTrabalhoDIF->setText(QStringLiteral("Classificação Final"));
         palette.setColor(QPalette::WindowText, QColor(0, 0, 128)); // navy
     }
-    lblEstacaoTrabalhoDIF->setPalette(palette);
+    ui_.lblEstacaoTrabalhoDIF->setPalette(palette);
 }
 
 void TF_ClassificacaoFinal::showEvent(QShowEvent* event)
@@ -122,83 +114,74 @@ void TF_ClassificacaoFinal::showEvent(QShowEvent* event)
 void TF_ClassificacaoFinal::FormShow()
 {
     try {
-        TimerClassificados->stop();
-        vBanda = QStringLiteral("AB");
-        vAtualizarScroll = false;
-        Q_TestaMetodo.close();
-        Q_TestaMetodo.open();
-        vCodigoBarraUSB.clear();
-        vEndereco = QVariant();
-        cxDateEditDataAbate->setDateTime(host::DataHoraServidor(DBXConnection));
+        ui_.TimerClassificados->stop();
+        nucleo_->estado.vBanda = QStringLiteral("AB");
+        dados_.vAtualizarScroll = false;
+        dados_.Q_TestaMetodo.close();
+        dados_.Q_TestaMetodo.open();
+        nucleo_->estado.vCodigoBarraUSB.clear();
+        nucleo_->estado.vEndereco = QVariant();
+        ui_.cxDateEditDataAbate->setDateTime(host::DataHoraServidor(dados_.DBXConnection));
 
-        Q_LinhaProducao.close();
-        Q_LinhaProducao.setParameter(QStringLiteral("codigo_empresa"), host::RetornaEmpresa(DBXConnection));
-        Q_LinhaProducao.setParameter(QStringLiteral("data_abate"), host::DataHoraServidor(DBXConnection));
-        Q_LinhaProducao.open();
+        dados_.Q_LinhaProducao.close();
+        dados_.Q_LinhaProducao.setParameter(QStringLiteral("codigo_empresa"),
+                                            host::RetornaEmpresa(dados_.DBXConnection));
+        dados_.Q_LinhaProducao.setParameter(QStringLiteral("data_abate"),
+                                            host::DataHoraServidor(dados_.DBXConnection));
+        dados_.Q_LinhaProducao.open();
 
-        vTipoSequenciaAbate = host::LeConfiguracao(DBXConnection, QStringLiteral("TIPO_SEQUENCIA_ABATE"));
-        if (vTipoSequenciaAbate.isNull())
+        nucleo_->estado.vTipoSequenciaAbate =
+            host::LeConfiguracao(dados_.DBXConnection, QStringLiteral("TIPO_SEQUENCIA_ABATE"));
+        if (nucleo_->estado.vTipoSequenciaAbate.isNull())
             throw Error(QStringLiteral("Atenção! Parâmetro \"Tipo Sequência Abate\" não informado nas "
                                        "configurações globais do sistema"));
 
-        if (parametroPeriferico.TerminalSemPortaSerial != 0) {
-            B_Porta->setEnabled(false);
+        if (nucleo_->parametros.terminalSemPortaSerial()) {
+            ui_.B_Porta->setEnabled(false);
         } else {
-            B_Porta->setEnabled(true);
+            ui_.B_Porta->setEnabled(true);
             AtivaLeitor();
         }
         AjustaCampoCracha(); // again after the reader's own adjustment
 
-        Q_Parametros.close();
-        Q_Parametros.setParameter(QStringLiteral("EMPRESA"), v_DEFAULT_COMPANY.toString());
-        Q_Parametros.open();
-
-        // A company without the parameter row behaves as if both were left empty.
-        const QVariant senha =
-            Q_Parametros.isEmpty() ? QVariant() : Parametro(QStringLiteral("SOLICITA_SENHA_CLASS_FINAL"));
-        solicita_senha_class_final = senha.isNull() ? 1 : senha.toInt();
-        const QVariant foco =
-            Q_Parametros.isEmpty() ? QVariant() : Parametro(QStringLiteral("MANTER_FOCO_CLASS_FINAL"));
-        if (foco.isNull() || foco.toInt() == 1)
-            TimerFocoAutomatico->start();
+        nucleo_->CarregaParametros();
+        const ParametrosEstacao& parametros = nucleo_->parametros;
+        if (parametros.mantemFoco())
+            ui_.TimerFocoAutomatico->start();
         else
-            TimerFocoAutomatico->stop();
+            ui_.TimerFocoAutomatico->stop();
 
-        if (!CheckBoxEtiqueta->isChecked()) {
+        if (!ui_.CheckBoxEtiqueta->isChecked()) {
             for (QWidget* escolha :
-                 {static_cast<QWidget*>(DBLookupComboBox1), static_cast<QWidget*>(DBLookupComboBox2),
-                  static_cast<QWidget*>(DBLookupComboBox3), static_cast<QWidget*>(DBLookupComboBox4)})
+                 {static_cast<QWidget*>(ui_.DBLookupComboBox1), static_cast<QWidget*>(ui_.DBLookupComboBox2),
+                  static_cast<QWidget*>(ui_.DBLookupComboBox3), static_cast<QWidget*>(ui_.DBLookupComboBox4)})
                 escolha->hide();
-            if (pnlIdade->isVisibleTo(this))
-                cmbIdade->hide();
+            if (ui_.pnlIdade->isVisibleTo(this))
+                ui_.cmbIdade->hide();
         }
-        pnlIdade->setVisible(ParametroInteiro(QStringLiteral("INFORMAR_IDADE_CLASSIF_FINAL")) == 1);
-
-        const bool planoArmazenagem =
-            !Q_LinhaProducao.isEmpty() &&
-            Q_LinhaProducao.value(QStringLiteral("UTILIZA_PLANO_ARMAZENAGEM")).toInt() != 0;
-        const bool enderecamento =
-            ParametroInteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1 && !planoArmazenagem;
-        pnlEnderecamento->setVisible(enderecamento);
-        lblEnderecamento->setVisible(enderecamento);
-        DBEditEnderecamento->setVisible(enderecamento);
-        GroupBox3->setVisible(enderecamento);
-        DBLookupComboBox5->hide();
+        ui_.pnlIdade->setVisible(parametros.informaIdade());
+        const bool enderecamento = parametros.usaEnderecamento();
+        ui_.pnlEnderecamento->setVisible(enderecamento);
+        ui_.lblEnderecamento->setVisible(enderecamento);
+        ui_.DBEditEnderecamento->setVisible(enderecamento);
+        ui_.GroupBox3->setVisible(enderecamento);
+        ui_.DBLookupComboBox5->hide();
 
         // The lots panel makes its own room: the summary refresh below shows and fills it.
-        DBLookupComboBox1->setVisible(PermiteEscolherGenero() && DBLookupComboBox1->isVisibleTo(this));
+        ui_.DBLookupComboBox1->setVisible(PermiteEscolherGenero() &&
+                                          ui_.DBLookupComboBox1->isVisibleTo(this));
 
         AjustaPortasImpressora();
         ParametrosUltimaClassificacao();
         AtualizaPaineisClassificados();
         ConfiguraPaineisLaterais();
-        vImpressaoEtq = std::make_unique<labels::TImprimeEtqClass>(DBXConnection, portasImpressora_);
+        vImpressaoEtq = std::make_unique<labels::TImprimeEtqClass>(dados_.DBXConnection, portasImpressora_);
         ConfiguraImpressaoEtiquetas();
 
-        const bool qualidadeEscolhida = ParametroInteiro(QStringLiteral("UTILIZA_CLASS_AUTO_CARCACA")) == 0;
-        DBLookupComboBox3->setEnabled(qualidadeEscolhida);
-        DBEditQualidade->setEnabled(qualidadeEscolhida);
-        TimerClassificados->start();
+        const bool qualidadeEscolhida = parametros.qualidadeManual();
+        ui_.DBLookupComboBox3->setEnabled(qualidadeEscolhida);
+        ui_.DBEditQualidade->setEnabled(qualidadeEscolhida);
+        ui_.TimerClassificados->start();
     } catch (const SilentAbort&) {
     } catch (const Error& e) {
         ExibeMensagem(e.message(), 12);
@@ -210,10 +193,9 @@ void TF_ClassificacaoFinal::FormShow()
         ExibeMensagem(problemasPortasImpressora_, 12);
 
     try {
-        Q_Grf.close();
-        Q_Grf.setParameter(QStringLiteral("ID_LAYOUT_EXP"),
-                           Parametro(QStringLiteral("LAYOUT_ETIQUETA_CLASSIFICACAO")));
-        Q_Grf.open();
+        dados_.Q_Grf.close();
+        dados_.Q_Grf.setParameter(QStringLiteral("ID_LAYOUT_EXP"), nucleo_->parametros.layoutEtiqueta());
+        dados_.Q_Grf.open();
     } catch (const Error& e) {
         ExibeMensagem(e.message(), 12);
     }
@@ -223,26 +205,27 @@ void TF_ClassificacaoFinal::FormShow()
 void TF_ClassificacaoFinal::AjustaPortasImpressora()
 {
     try {
-        cdsParametroBalanca.close();
-        cdsParametroBalanca.setParameter(QStringLiteral("ESTACAO"), RetornaEstacao());
-        cdsParametroBalanca.setParameter(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY);
-        cdsParametroBalanca.open();
-        lblPortasImpressora->setText(QStringLiteral("Impressora"));
-        if (cdsParametroBalanca.isEmpty())
+        dados_.cdsParametroBalanca.close();
+        dados_.cdsParametroBalanca.setParameter(QStringLiteral("ESTACAO"), nucleo_->RetornaEstacao());
+        dados_.cdsParametroBalanca.setParameter(QStringLiteral("CODIGO_EMPRESA"), dados_.v_DEFAULT_COMPANY);
+        dados_.cdsParametroBalanca.open();
+        ui_.lblPortasImpressora->setText(QStringLiteral("Impressora"));
+        if (dados_.cdsParametroBalanca.isEmpty())
             throw TEstacaoNaoEncontrada(QStringLiteral("Estação de trabalho não cadastrada. ") +
-                                        RetornaEstacao());
-        if (cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_1")).isNull()) {
-            const QString porta = host::operatorInteraction().choosePrinterPort(kSelecionePorta);
-            cdsParametroBalanca.edit();
-            cdsParametroBalanca.setValue(QStringLiteral("PORTA_IMPRESSORA_1"), porta);
-            if (cdsParametroBalanca.value(QStringLiteral("QTDE_IMPRESSORAS_ESTACAO")).isNull())
-                cdsParametroBalanca.setValue(QStringLiteral("QTDE_IMPRESSORAS_ESTACAO"), 1);
-            cdsParametroBalanca.post(); // applied at once by its after-post
+                                        nucleo_->RetornaEstacao());
+        if (dados_.cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_1")).isNull()) {
+            const QString porta = nucleo_->operador.choosePrinterPort(kSelecionePorta);
+            dados_.cdsParametroBalanca.edit();
+            dados_.cdsParametroBalanca.setValue(QStringLiteral("PORTA_IMPRESSORA_1"), porta);
+            if (dados_.cdsParametroBalanca.value(QStringLiteral("QTDE_IMPRESSORAS_ESTACAO")).isNull())
+                dados_.cdsParametroBalanca.setValue(QStringLiteral("QTDE_IMPRESSORAS_ESTACAO"), 1);
+            dados_.cdsParametroBalanca.post(); // applied at once by its after-post
         }
-        cmbPorta2->setVisible(!cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_2")).isNull());
+        ui_.cmbPorta2->setVisible(
+            !dados_.cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_2")).isNull());
     } catch (const TEstacaoNaoEncontrada& e) {
-        cmbPorta2->setVisible(false);
-        host::operatorInteraction().showStationMessage(e.message(), 0);
+        ui_.cmbPorta2->setVisible(false);
+        ExibeMensagem(e.message(), 0);
     } catch (const Error& e) {
         throw Error(e.message());
     }
@@ -250,86 +233,33 @@ void TF_ClassificacaoFinal::AjustaPortasImpressora()
 
 void TF_ClassificacaoFinal::ParametrosUltimaClassificacao()
 {
-    const bool porEmpresa = vTipoSequenciaAbate.toString() == QStringLiteral("E");
-    {
-        const sql::Declaracao declaracao = sql::UltimoCrachaClassificado(porEmpresa);
-        db::SqlStatement ultimo(DBXConnection, declaracao.texto);
-        sql::aplicaTiposParametros(ultimo, declaracao);
-        ultimo.setParameter(QStringLiteral("DATA_ABATE"), DataAbateSelecionada().startOfDay());
-        ultimo.setParameter(QStringLiteral("classificado_dif"), FVerificaTerminalDIF ? 1 : 0);
-        if (porEmpresa)
-            ultimo.setParameter(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY);
-        ultimo.execute();
-        if (ultimo.next())
-            vCracha = ultimo.value(QStringLiteral("ULTIMO_CRACHA")).toString();
-    }
+    const std::optional<PadroesClassificacao> padroes =
+        nucleo_->ParametrosUltimaClassificacao(DataAbateSelecionada());
+    if (!padroes)
+        return;
+    ui_.DBLookupComboBox1->setKeyValue(padroes->especie);
+    ui_.DBLookupComboBox2->setKeyValue(padroes->tipificacao);
+    ui_.DBLookupComboBox3->setKeyValue(padroes->qualidade);
+    ui_.DBLookupComboBox4->setKeyValue(padroes->tipificacaoCarcaca);
+    ui_.cmbIdade->setKeyValue(padroes->idade);
 
-    const sql::Declaracao declaracao = sql::PadroesUltimaClassificacao(porEmpresa);
-    db::SqlStatement padroes(DBXConnection, declaracao.texto);
-    sql::aplicaTiposParametros(padroes, declaracao);
-    if (porEmpresa)
-        padroes.setParameter(QStringLiteral("codigo_empresa"), v_DEFAULT_COMPANY);
-    padroes.execute();
-    if (!padroes.next())
-        return; // the lists open with the first identification or chooser key
-    const QVariant especie = padroes.value(QStringLiteral("ID_ESPECIE"));
-    const QVariant tipificacaoCarcaca = padroes.value(QStringLiteral("ID_TIPIFICACAO_CARCACA"));
-    const QVariant tipificacao = padroes.value(QStringLiteral("ID_TIPIFICACAO"));
-    const QVariant qualidade = padroes.value(QStringLiteral("ID_QUALIDADE"));
-    const QVariant idade = padroes.value(QStringLiteral("ID_IDADE"));
-    const QVariant lote = padroes.value(QStringLiteral("ID_LOTE_ABATE"));
-    padroes.close();
-
-    cds_Especie.close();
-    cds_Especie.setParameter(QStringLiteral("id_lote_abate"), lote);
-    cds_Especie.setParameter(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL"), 0);
-    cds_Especie.setParameter(QStringLiteral("SEXO"), QStringLiteral("M"));
-    cds_Especie.open();
-    cds_Qualidade.close();
-    cds_Qualidade.open();
-    cds_Tipificacao.close();
-    cds_Tipificacao.open();
-    cds_Idade.close();
-    cds_Idade.setParameter(QStringLiteral("ID_ESPECIE"), especie);
-    cds_Idade.open();
-    cds_TipificacaoCarcaca.close();
-    cds_TipificacaoCarcaca.open();
-
-    DBLookupComboBox1->setKeyValue(especie);
-    DBLookupComboBox2->setKeyValue(tipificacao);
-    DBLookupComboBox3->setKeyValue(qualidade);
-    DBLookupComboBox4->setKeyValue(tipificacaoCarcaca);
-    cmbIdade->setKeyValue(idade);
-
-    DBLookupComboBox5->show();
-    cds_Endereco.close();
-    cds_Endereco.setParameter(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY);
-    cds_Endereco.setParameter(QStringLiteral("DATA_ABATE"), DataAbateSelecionada().startOfDay());
-    cds_Endereco.open();
-    cds_Endereco.first();
-    if (!DBEditEnderecamento->text().isEmpty())
+    ui_.DBLookupComboBox5->show();
+    nucleo_->AbreEnderecos(DataAbateSelecionada());
+    if (!ui_.DBEditEnderecamento->text().isEmpty())
         AtualizaCamara();
 }
 
 void TF_ClassificacaoFinal::AtualizaCamara()
 {
-    CDS_Camara.close();
-    CDS_Camara.setParameter(QStringLiteral("data_abate"), DataAbateSelecionada().startOfDay());
-    CDS_Camara.setParameter(QStringLiteral("id_endereco_almoxarifado"),
-                            cds_Endereco.isActive() && !cds_Endereco.isEmpty()
-                                ? cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"))
-                                : QVariant());
-    CDS_Camara.setParameter(QStringLiteral("utiliza_desclassificacao_banda"),
-                            ParametroInteiro(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA")));
-    CDS_Camara.open();
+    nucleo_->AtualizaCamara(DataAbateSelecionada());
 }
 
 void TF_ClassificacaoFinal::IniciaSomGravacao()
 {
     try {
-        PlayerOK->Open();
+        ui_.PlayerOK->Open();
     } catch (...) {
-        PlayerOK->Enabled = false;
+        ui_.PlayerOK->Enabled = false;
     }
 }
 
@@ -347,13 +277,13 @@ void TF_ClassificacaoFinal::done(int result)
 void TF_ClassificacaoFinal::FormClose()
 {
     fechada_ = true;
-    TimerClassificados->stop();
-    TimerFocoAutomatico->stop();
-    TimerLeitorUSB->stop();
-    Q_TestaMetodo.close();
+    ui_.TimerClassificados->stop();
+    ui_.TimerFocoAutomatico->stop();
+    ui_.TimerLeitorUSB->stop();
+    dados_.Q_TestaMetodo.close();
     vImpressaoEtq.reset();
-    host::FechaPortaLeitor(*ComPortLeitor);
-    host::GravaConfiguracaoPorta(*ComPortLeitor, QString(), QStringLiteral("PORT.INI"));
+    host::FechaPortaLeitor(*ui_.ComPortLeitor);
+    host::GravaConfiguracaoPorta(*ui_.ComPortLeitor, QString(), QStringLiteral("PORT.INI"));
 }
 
 void TF_ClassificacaoFinal::ajustaTamanho()

@@ -47,58 +47,56 @@ void setToolButtonVisible(QToolBar* bar, QToolButton* button, bool visible)
 
 void TF_ClassificacaoFinal::AtualizaPaineisClassificados()
 {
-    const bool lotes =
-        host::LeConfiguracao(DBXConnection, QStringLiteral("codigo_pais_empresa")).toString() ==
-        QStringLiteral("5860");
-    pnlClassificados->setVisible(lotes);
-    cds_Classificados.close();
-    cds_AClassificar.close();
+    const bool lotes = nucleo_->parametros.resumoLotes();
+    ui_.pnlClassificados->setVisible(lotes);
+    dados_.cds_Classificados.close();
+    dados_.cds_AClassificar.close();
     if (lotes) {
-        cds_AClassificar.open();
-        cds_Classificados.open();
+        dados_.cds_AClassificar.open();
+        dados_.cds_Classificados.open();
     }
-    Q_UltimaClassificacao.close();
-    Q_UltimaClassificacao.open();
-    CDS_CarcacasClassificadas.close();
-    CDS_CarcacasClassificadas.open();
+    dados_.Q_UltimaClassificacao.close();
+    dados_.Q_UltimaClassificacao.open();
+    dados_.CDS_CarcacasClassificadas.close();
+    dados_.CDS_CarcacasClassificadas.open();
 }
 
 void TF_ClassificacaoFinal::ConfiguraPaineisLaterais()
 {
-    const bool lista = ParametroInteiro(QStringLiteral("MODO_CLASSIFICACAO_FINAL")) == 0;
-    const bool ocorrencias = ParametroInteiro(QStringLiteral("UTILIZA_APONTAMENTO_OCORRENCIA")) == 1;
-    pnlUltimosRegistrosClassificados->setVisible(lista);
-    pnlOcorrenciasQualidades->setVisible(ocorrencias);
-    pnlDireito->setVisible(lista || ocorrencias);
-    setToolButtonVisible(ToolBar1, bEstorno, lista);
+    const bool lista = nucleo_->parametros.listaClassificados();
+    const bool ocorrencias = nucleo_->parametros.apontaOcorrencias();
+    ui_.pnlUltimosRegistrosClassificados->setVisible(lista);
+    ui_.pnlOcorrenciasQualidades->setVisible(ocorrencias);
+    ui_.pnlDireito->setVisible(lista || ocorrencias);
+    setToolButtonVisible(ToolBar1, ui_.bEstorno, lista);
     if (!ocorrencias)
         return;
     ativaDesativaModoExclusaoOcorrencia(false);
-    banda = cmbBanda->currentText();
-    cds_Ocorrencia.close();
-    cds_Ocorrencia.open();
-    if (cds_Registro.isActive() && !cds_Registro.isEmpty()) {
-        cds_OcorrenciaQualidade.close();
-        cds_OcorrenciaQualidade.open();
+    nucleo_->estado.banda = ui_.cmbBanda->currentText();
+    dados_.cds_Ocorrencia.close();
+    dados_.cds_Ocorrencia.open();
+    if (dados_.cds_Registro.isActive() && !dados_.cds_Registro.isEmpty()) {
+        dados_.cds_OcorrenciaQualidade.close();
+        dados_.cds_OcorrenciaQualidade.open();
     }
 }
 
 void TF_ClassificacaoFinal::ativaDesativaModoExclusaoOcorrencia(bool ativa)
 {
     const QColor face = QApplication::palette().color(QPalette::Button);
-    for (QWidget* panel :
-         {pnlOcorrenciasQualidades, pnlOcorrenciasQualidadesTopo, pnlOcorrenciasQualidadesLateral})
+    for (QWidget* panel : {ui_.pnlOcorrenciasQualidades, ui_.pnlOcorrenciasQualidadesTopo,
+                           ui_.pnlOcorrenciasQualidadesLateral})
         setBackground(panel, ativa ? QColor(Qt::red) : face);
-    setTextColor(btnAdicionarOcorrencia, ativa ? QColor(Qt::white) : QColor(0, 0, 128));
-    setTextColor(btnExcluirOcorrencia, ativa ? QColor(Qt::white) : QColor(Qt::red));
-    for (QLabel* label : pnlOcorrenciasQualidadesTopo->findChildren<QLabel*>())
+    setTextColor(ui_.btnAdicionarOcorrencia, ativa ? QColor(Qt::white) : QColor(0, 0, 128));
+    setTextColor(ui_.btnExcluirOcorrencia, ativa ? QColor(Qt::white) : QColor(Qt::red));
+    for (QLabel* label : ui_.pnlOcorrenciasQualidadesTopo->findChildren<QLabel*>())
         setTextColor(label, ativa ? QColor(Qt::white) : QColor(Qt::black));
-    QPalette grid = gridOcorrenciaQualidade->palette();
+    QPalette grid = ui_.gridOcorrenciaQualidade->palette();
     grid.setColor(QPalette::Base,
                   ativa ? QColor(255, 128, 128) : QApplication::palette().color(QPalette::Base));
-    gridOcorrenciaQualidade->setPalette(grid);
-    btnAdicionarOcorrencia->setEnabled(!ativa);
-    ModoExclusaoOcorrenciaAtivo = ativa;
+    ui_.gridOcorrenciaQualidade->setPalette(grid);
+    ui_.btnAdicionarOcorrencia->setEnabled(!ativa);
+    nucleo_->estado.ModoExclusaoOcorrenciaAtivo = ativa;
 }
 
 void TF_ClassificacaoFinal::ConfiguraImpressaoEtiquetas()
@@ -108,32 +106,17 @@ void TF_ClassificacaoFinal::ConfiguraImpressaoEtiquetas()
     labels::TImprimeEtqClass& engine = *vImpressaoEtq;
     engine.setExecLayoutImpressaoDataUtilizacao(true);
     engine.setExecRegistraImpressao(true);
-    engine.setIDLayout(ParametroInteiro(QStringLiteral("LAYOUT_ETIQUETA_CLASSIFICACAO")));
+    const ParametrosEstacao& parametros = nucleo_->parametros;
+    engine.setIDLayout(parametros.layoutEtiqueta().toInt());
     engine.setDataAbate(DataAbateSelecionada());
-    engine.setQtdeEtiqueta(ParametroInteiro(QStringLiteral("QUANTIDADE_ETIQUETAS")));
-    engine.Config()[0] = {cmbPorta1->currentText(), QString()};
-    engine.Config()[1] = {cmbPorta2->currentText(), QString()};
-    const bool simultanea = ParametroInteiro(QStringLiteral("UTILIZA_ETIQUETAS_SIMULTANEAS")) == 1 &&
-                            !cmbPorta2->currentText().isEmpty();
+    engine.setQtdeEtiqueta(parametros.quantidadeEtiquetas());
+    engine.Config()[0] = {ui_.cmbPorta1->currentText(), QString()};
+    engine.Config()[1] = {ui_.cmbPorta2->currentText(), QString()};
+    const bool simultanea = parametros.etiquetasSimultaneas() && !ui_.cmbPorta2->currentText().isEmpty();
     engine.setImpressaoSimultanea(simultanea);
-    const auto pecas = [this](const QString& traseiro, const QString& pontaAgulha, const QString& dianteiro) {
-        QString lista;
-        if (ParametroInteiro(traseiro) > 0)
-            lista += QStringLiteral("1,");
-        if (ParametroInteiro(pontaAgulha) > 0)
-            lista += QStringLiteral("2,");
-        if (ParametroInteiro(dianteiro) > 0)
-            lista += QStringLiteral("3,");
-        lista.chop(1);
-        return lista;
-    };
     if (simultanea) {
-        engine.Config()[0].Pecas =
-            pecas(QStringLiteral("IMPRIMIR_P1_TRASEIRO"), QStringLiteral("IMPRIMIR_P1_PONTA_AGULHA"),
-                  QStringLiteral("IMPRIMIR_P1_DIANTEIRO"));
-        engine.Config()[1].Pecas =
-            pecas(QStringLiteral("IMPRIMIR_P2_TRASEIRO"), QStringLiteral("IMPRIMIR_P2_PONTA_AGULHA"),
-                  QStringLiteral("IMPRIMIR_P2_DIANTEIRO"));
+        engine.Config()[0].Pecas = parametros.pecasImpressora(1);
+        engine.Config()[1].Pecas = parametros.pecasImpressora(2);
     } else {
         engine.Config()[0].Pecas = QStringLiteral("1,2,3");
     }
@@ -141,22 +124,13 @@ void TF_ClassificacaoFinal::ConfiguraImpressaoEtiquetas()
 
 void TF_ClassificacaoFinal::TimerClassificadosTimer()
 {
-    const auto sequencia = [this]() -> QVariant {
-        if (!CDS_CarcacasClassificadas.isActive() || CDS_CarcacasClassificadas.isEmpty())
-            return 0;
-        return CDS_CarcacasClassificadas.value(QStringLiteral("SEQUENCIA_ABATE"));
-    };
     try {
-        const QVariant lembrada = sequencia();
-        CDS_CarcacasClassificadas.close();
-        CDS_CarcacasClassificadas.open();
-        if (sequencia() != lembrada)
-            CDS_CarcacasClassificadas.locate(QStringLiteral("SEQUENCIA_ABATE"), lembrada);
+        nucleo_->AtualizaCarcacasClassificadas();
     } catch (const Error& e) {
         // A tick must not pile message windows up every five seconds: the list stays closed until the next.
-        TimerClassificados->stop();
+        ui_.TimerClassificados->stop();
         ExibeMensagem(e.message(), 12);
-        TimerClassificados->start();
+        ui_.TimerClassificados->start();
     }
 }
 

@@ -1,6 +1,6 @@
 #include "RegrasPlanta.h"
 
-#include "station/ClassificacaoFinalSql.h"
+#include "station/core/ClassificacaoFinalSql.h"
 
 #include "support/QtPrinters.h"
 

@@ -1,7 +1,7 @@
 #include "RegrasPlanta.h"
 
 #include "database/SqlStatement.h"
-#include "station/ClassificacaoFinalSql.h"
+#include "station/core/ClassificacaoFinalSql.h"
 
 #include "support/QtPrinters.h"
 

@@ -2,7 +2,7 @@
 
 #include "database/Errors.h"
 #include "database/SqlStatement.h"
-#include "station/ClassificacaoFinalDados.h"
+#include "station/core/ClassificacaoFinalDados.h"
 
 #include "support/QtPrinters.h"
 

@@ -1,7 +1,7 @@
 #include "ListasPlanta.h"
 
 #include "database/CachedDataSet.h"
-#include "station/ClassificacaoFinalDados.h"
+#include "station/core/ClassificacaoFinalDados.h"
 
 #include "support/QtPrinters.h"
 

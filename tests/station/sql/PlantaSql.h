@@ -2,7 +2,7 @@
 
 #include "database/Connection.h"
 #include "database/DemoPlant.h"
-#include "station/ClassificacaoFinalSql.h"
+#include "station/core/ClassificacaoFinalSql.h"
 #include "support/ScratchDatabase.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "PlantaSql.h"
 #include "database/Connection.h"
-#include "station/ClassificacaoFinalSql.h"
+#include "station/core/ClassificacaoFinalSql.h"
 #include "support/ScratchDatabase.h"
 
 #include <QDate>

@@ -41,7 +41,7 @@ void StationFixture::build()
 station::TF_ClassificacaoFinal& StationFixture::open()
 {
     window_.reset();
-    window_ = std::make_unique<station::TF_ClassificacaoFinal>(*connection_);
+    window_ = std::make_unique<station::TF_ClassificacaoFinal>(*connection_, nullptr, &interacao_);
     window_->show();
     // Let the tool bar and the layouts settle as they would on screen.
     QCoreApplication::processEvents();

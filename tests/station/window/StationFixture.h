@@ -4,14 +4,26 @@
 #include "database/DemoPlant.h"
 #include "host/ScriptedOperatorInteraction.h"
 #include "station/TF_ClassificacaoFinal.h"
+#include "station/core/InteracaoEstacao.h"
 #include "support/ScratchDatabase.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace mirvo::test {
+
+// An element of the window by its object name; the test stops when there is none.
+template <typename T> T* el(QObject& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        throw std::runtime_error(std::string("no element ") + name);
+    return found;
+}
 
 // A demo plant on a scratch database, the database clock fixed, a scripted operator and a private
 // temporary folder (the reader's PORT.INI goes there), and the station window opened on it.
@@ -28,6 +40,7 @@ public:
     void build();
     db::Connection& connection() { return *connection_; }
     host::ScriptedOperatorInteraction& operador() { return operador_; }
+    station::InteracaoEstacaoRoteirizada& interacao() { return interacao_; }
     const QString& tempFolder() const { return tempPath_; }
 
     // A new window, shown (its show step runs inside).
@@ -47,6 +60,7 @@ private:
     std::unique_ptr<db::Connection> connection_;
     host::ScriptedOperatorInteraction operador_;
     host::ScopedOperatorInteraction scripted_;
+    station::InteracaoEstacaoRoteirizada interacao_;
     QTemporaryDir temp_;
     QString tempPath_;
     QByteArray previousTmp_;

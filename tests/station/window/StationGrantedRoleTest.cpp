@@ -51,12 +51,12 @@ TEST(StationGrantedRolePostgreSQL, StartsOnThePlantUnderTheStationsRole)
             .toString()
             .section(QLatin1Char('/'), 0, 0);
     ASSERT_FALSE(lastBadge.isEmpty());
-    EXPECT_EQ(window.vCracha, lastBadge);
-    EXPECT_TRUE(window.Q_TestaMetodo.isActive());
-    EXPECT_TRUE(window.CDS_Camara.isActive());
-    EXPECT_FALSE(window.DBEditEnderecamento->text().isEmpty());
-    ASSERT_NE(window.vImpressaoEtq, nullptr);
-    EXPECT_EQ(window.vImpressaoEtq->IDLayout(), mirvo::db::demo::kExportLayout);
+    EXPECT_EQ(window.nucleo().estado.vCracha, lastBadge);
+    EXPECT_TRUE(window.nucleo().dados.Q_TestaMetodo.isActive());
+    EXPECT_TRUE(window.nucleo().dados.CDS_Camara.isActive());
+    EXPECT_FALSE(mirvo::test::el<QLineEdit>(window, "DBEditEnderecamento")->text().isEmpty());
+    ASSERT_NE(window.impressaoEtiquetas(), nullptr);
+    EXPECT_EQ(window.impressaoEtiquetas()->IDLayout(), mirvo::db::demo::kExportLayout);
     window.close();
 
     // The same connection cannot remove a slaughter record or change a master table.

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using mirvo::host::ScriptedOperatorInteraction;
+using mirvo::test::el;
 using mirvo::test::EnvironmentGuard;
 using mirvo::test::PseudoTerminal;
 using mirvo::test::StationFixture;
@@ -55,29 +56,30 @@ TEST_F(StationReader, OpensTheReaderWithTheWorkstationsSettingsAndCutsPacketsAtC
 {
     auto& w = f_.open();
     EXPECT_TRUE(f_.operador().shown().empty()) << f_.operador().texts().join(QLatin1Char('|')).toStdString();
-    ASSERT_TRUE(w.ComPortLeitor->isOpen());
-    EXPECT_TRUE(w.ComLed1->lit());
-    EXPECT_EQ(w.ComLed1->toolTip(), QStringLiteral("Leitor Ativado"));
-    EXPECT_TRUE(w.B_Porta->isEnabled());
-    EXPECT_TRUE(w.EditCracha->isReadOnly());
-    EXPECT_EQ(w.ComPortLeitor->baudRate(), 19200);
-    EXPECT_EQ(w.ComPortLeitor->dataBits(), QSerialPort::Data7);
+    ASSERT_TRUE(el<mirvo::host::TComPort>(w, "ComPortLeitor")->isOpen());
+    EXPECT_TRUE(el<mirvo::ui::TComLed>(w, "ComLed1")->lit());
+    EXPECT_EQ(el<mirvo::ui::TComLed>(w, "ComLed1")->toolTip(), QStringLiteral("Leitor Ativado"));
+    EXPECT_TRUE(el<QPushButton>(w, "B_Porta")->isEnabled());
+    EXPECT_TRUE(el<QLineEdit>(w, "EditCracha")->isReadOnly());
+    EXPECT_EQ(el<mirvo::host::TComPort>(w, "ComPortLeitor")->baudRate(), 19200);
+    EXPECT_EQ(el<mirvo::host::TComPort>(w, "ComPortLeitor")->dataBits(), QSerialPort::Data7);
     EXPECT_EQ(device_.baudRate(), 19200u);
     const termios line = device_.attributes();
     EXPECT_TRUE(line.c_cflag & CSTOPB);
     EXPECT_TRUE(line.c_cflag & PARODD);
     // Whatever the row says, a packet ends with a carriage return.
-    EXPECT_EQ(w.DataPacketLeitor->stopString(), QStringLiteral("\r"));
+    EXPECT_EQ(el<mirvo::host::TComDataPacket>(w, "DataPacketLeitor")->stopString(), QStringLiteral("\r"));
 
-    QSignalSpy packets(w.DataPacketLeitor, &mirvo::host::TComDataPacket::packet);
+    QSignalSpy packets(el<mirvo::host::TComDataPacket>(w, "DataPacketLeitor"),
+                       &mirvo::host::TComDataPacket::packet);
     device_.send(QByteArray("1234.05.12.2025.A\r0042"));
     ASSERT_TRUE(packets.wait(2000));
     EXPECT_EQ(packets.at(0).at(0).toString(), QStringLiteral("1234.05.12.2025.A"));
 
     f_.close();
-    EXPECT_FALSE(w.ComPortLeitor->isOpen());
-    EXPECT_FALSE(w.ComLed1->lit());
-    EXPECT_EQ(w.ComLed1->toolTip(), QStringLiteral("Leitor Desativado"));
+    EXPECT_FALSE(el<mirvo::host::TComPort>(w, "ComPortLeitor")->isOpen());
+    EXPECT_FALSE(el<mirvo::ui::TComLed>(w, "ComLed1")->lit());
+    EXPECT_EQ(el<mirvo::ui::TComLed>(w, "ComLed1")->toolTip(), QStringLiteral("Leitor Desativado"));
     // The next start without device parameters reopens the same port with the same settings.
     QSettings saved(f_.tempFolder() + QStringLiteral("/DROSSVIK/PORT.INI"), QSettings::IniFormat);
     QStringList values;
@@ -100,10 +102,37 @@ TEST_F(StationReader, AReaderHeldByAnotherProgramIsReportedAndTheStationStillSta
     EXPECT_EQ(warning.kind, mirvo::host::MessageKind::Warning);
     EXPECT_EQ(warning.text,
               QStringLiteral("Porta de Comunicação parametrizada \"COM7\" não existe ou está indisponível."));
-    EXPECT_FALSE(w.ComPortLeitor->isOpen());
-    EXPECT_FALSE(w.ComLed1->lit());
-    EXPECT_TRUE(w.TimerClassificados->isActive());
-    EXPECT_TRUE(w.Q_UltimaClassificacao.isActive());
+    EXPECT_FALSE(el<mirvo::host::TComPort>(w, "ComPortLeitor")->isOpen());
+    EXPECT_FALSE(el<mirvo::ui::TComLed>(w, "ComLed1")->lit());
+    EXPECT_TRUE(el<QTimer>(w, "TimerClassificados")->isActive());
+    EXPECT_TRUE(w.nucleo().dados.Q_UltimaClassificacao.isActive());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StationReader, TheSetupButtonReopensTheReaderWithTheSettingsChosen)
+{
+    auto& w = f_.open();
+    auto* porta = el<mirvo::host::TComPort>(w, "ComPortLeitor");
+    ASSERT_TRUE(porta->isOpen());
+    mirvo::station::ConfiguracaoPortaLeitor escolhida;
+    escolhida.porta = porta->port();
+    escolhida.velocidade = 4800;
+    escolhida.bitsParada = QSerialPort::OneStop;
+    f_.interacao().portas.push_back(escolhida);
+    el<QPushButton>(w, "B_Porta")->click();
+    EXPECT_EQ(f_.interacao().perguntas, QStringList{QStringLiteral("porta:") + porta->port()});
+    EXPECT_TRUE(porta->isOpen());
+    EXPECT_TRUE(el<mirvo::ui::TComLed>(w, "ComLed1")->lit());
+    EXPECT_EQ(device_.baudRate(), 4800u);
+    EXPECT_FALSE(device_.attributes().c_cflag & CSTOPB);
+
+    // Cancelled: the port opens again as it was.
+    el<QPushButton>(w, "B_Porta")->click();
+    EXPECT_TRUE(porta->isOpen());
+    EXPECT_EQ(porta->baudRate(), 4800);
 }
 
 } // namespace

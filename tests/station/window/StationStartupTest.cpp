@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using mirvo::host::ScriptedOperatorInteraction;
+using mirvo::test::el;
 using mirvo::test::StationFixture;
 using mirvo::test::TestEngine;
 
@@ -66,14 +67,20 @@ protected:
     void expectChoicesOf(const Classificacao& expected)
     {
         mirvo::station::TF_ClassificacaoFinal& w = f->window();
-        EXPECT_EQ(w.DBLookupComboBox1->KeyValue().toLongLong(), expected.especie.toLongLong());
-        EXPECT_EQ(w.DBLookupComboBox2->KeyValue().toLongLong(), expected.tipificacao.toLongLong());
-        EXPECT_EQ(w.DBLookupComboBox4->KeyValue().toLongLong(), expected.tipificacaoCarcaca.toLongLong());
-        EXPECT_EQ(w.DBLookupComboBox3->KeyValue().toLongLong(), expected.qualidade.toLongLong());
-        EXPECT_EQ(w.cmbIdade->KeyValue().toLongLong(), expected.idade.toLongLong());
+        EXPECT_EQ(el<mirvo::ui::TDBLookupComboBox>(w, "DBLookupComboBox1")->KeyValue().toLongLong(),
+                  expected.especie.toLongLong());
+        EXPECT_EQ(el<mirvo::ui::TDBLookupComboBox>(w, "DBLookupComboBox2")->KeyValue().toLongLong(),
+                  expected.tipificacao.toLongLong());
+        EXPECT_EQ(el<mirvo::ui::TDBLookupComboBox>(w, "DBLookupComboBox4")->KeyValue().toLongLong(),
+                  expected.tipificacaoCarcaca.toLongLong());
+        EXPECT_EQ(el<mirvo::ui::TDBLookupComboBox>(w, "DBLookupComboBox3")->KeyValue().toLongLong(),
+                  expected.qualidade.toLongLong());
+        EXPECT_EQ(el<mirvo::ui::TDBLookupComboBox>(w, "cmbIdade")->KeyValue().toLongLong(),
+                  expected.idade.toLongLong());
         // The displays show the chosen rows.
-        EXPECT_EQ(w.DBEditEspecie->text(), w.cds_Especie.value(QStringLiteral("DESCRICAO")).toString());
-        EXPECT_FALSE(w.DBEditTipificacao->text().isEmpty());
+        EXPECT_EQ(el<mirvo::ui::TDBEdit>(w, "DBEditEspecie")->text(),
+                  w.nucleo().dados.cds_Especie.value(QStringLiteral("DESCRICAO")).toString());
+        EXPECT_FALSE(el<mirvo::ui::TDBEdit>(w, "DBEditTipificacao")->text().isEmpty());
     }
 
     std::optional<StationFixture> f;
@@ -89,40 +96,41 @@ TEST_P(StationStartup, BandWisePlantStartsWithTheLastClassificationsChoices)
         "CODIGO_EMPRESA = 1 AND CLASSIFICADO = 1 AND SEQUENCIA_ABATE = (SELECT MAX(SEQUENCIA_ABATE) FROM "
         "MIRVO_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 1 AND CLASSIFICADO = 1)"));
     ASSERT_FALSE(last.cracha.isNull());
-    EXPECT_EQ(w.vCracha, badgeOf(last.cracha));
+    EXPECT_EQ(w.nucleo().estado.vCracha, badgeOf(last.cracha));
     expectChoicesOf(last);
 
-    EXPECT_EQ(w.lblEstacaoTrabalhoDIF->text(), QStringLiteral("Classificação Final"));
-    EXPECT_EQ(w.lblEstacaoTrabalhoDIF->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-    EXPECT_EQ(w.lblEstacaoTrabalhoDIF->toolTip(),
+    EXPECT_EQ(el<QLabel>(w, "lblEstacaoTrabalhoDIF")->text(), QStringLiteral("Classificação Final"));
+    EXPECT_EQ(el<QLabel>(w, "lblEstacaoTrabalhoDIF")->palette().color(QPalette::WindowText),
+              QColor(0, 0, 128));
+    EXPECT_EQ(el<QLabel>(w, "lblEstacaoTrabalhoDIF")->toolTip(),
               QStringLiteral("Estação de Trabalho: ") + f->options.workstation);
-    EXPECT_EQ(w.vBanda, QStringLiteral("AB"));
-    EXPECT_TRUE(w.Q_TestaMetodo.isActive());
-    EXPECT_FALSE(w.Q_TestaMetodo.isEmpty());
+    EXPECT_EQ(w.nucleo().estado.vBanda, QStringLiteral("AB"));
+    EXPECT_TRUE(w.nucleo().dados.Q_TestaMetodo.isActive());
+    EXPECT_FALSE(w.nucleo().dados.Q_TestaMetodo.isEmpty());
 
     // The address list is open on the first address with room; the chamber panel shows its chamber.
     EXPECT_TRUE(f->visible("DBLookupComboBox5"));
-    EXPECT_FALSE(w.DBEditEnderecamento->text().isEmpty());
-    EXPECT_TRUE(w.CDS_Camara.isActive());
-    EXPECT_FALSE(w.DBEditCamara->text().isEmpty());
+    EXPECT_FALSE(el<mirvo::ui::TDBEdit>(w, "DBEditEnderecamento")->text().isEmpty());
+    EXPECT_TRUE(w.nucleo().dados.CDS_Camara.isActive());
+    EXPECT_FALSE(el<mirvo::ui::TDBEdit>(w, "DBEditCamara")->text().isEmpty());
 
     // The last classified sequence of the company, and the timers of a running station.
     const QVariant lastSequence = f->scalar(
         QStringLiteral("SELECT SEQUENCIA_ABATE FROM MIRVO_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 1 "
                        "AND DATA_CLASSIFICACAO = (SELECT MAX(DATA_CLASSIFICACAO) FROM "
                        "MIRVO_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 1)"));
-    EXPECT_EQ(w.DBEditUltimaSequencia->text(), lastSequence.toString());
-    EXPECT_TRUE(w.TimerClassificados->isActive());
-    EXPECT_TRUE(w.TimerFocoAutomatico->isActive());
+    EXPECT_EQ(el<mirvo::ui::TDBEdit>(w, "DBEditUltimaSequencia")->text(), lastSequence.toString());
+    EXPECT_TRUE(el<QTimer>(w, "TimerClassificados")->isActive());
+    EXPECT_TRUE(el<QTimer>(w, "TimerFocoAutomatico")->isActive());
 
     // The label engine is ready for the workstation's printer.
-    ASSERT_NE(w.vImpressaoEtq, nullptr);
-    EXPECT_EQ(w.vImpressaoEtq->IDLayout(), mirvo::db::demo::kExportLayout);
-    EXPECT_EQ(w.vImpressaoEtq->DataAbate(), f->clock.date());
-    EXPECT_EQ(w.vImpressaoEtq->Config()[0].Porta, QStringLiteral("LPT1"));
-    EXPECT_EQ(w.vImpressaoEtq->Config()[0].Pecas, QStringLiteral("1,2,3"));
-    EXPECT_EQ(w.vImpressaoEtq->Config()[1].Pecas, QString());
-    EXPECT_TRUE(w.Q_Grf.isActive());
+    ASSERT_NE(w.impressaoEtiquetas(), nullptr);
+    EXPECT_EQ(w.impressaoEtiquetas()->IDLayout(), mirvo::db::demo::kExportLayout);
+    EXPECT_EQ(w.impressaoEtiquetas()->DataAbate(), f->clock.date());
+    EXPECT_EQ(w.impressaoEtiquetas()->Config()[0].Porta, QStringLiteral("LPT1"));
+    EXPECT_EQ(w.impressaoEtiquetas()->Config()[0].Pecas, QStringLiteral("1,2,3"));
+    EXPECT_EQ(w.impressaoEtiquetas()->Config()[1].Pecas, QString());
+    EXPECT_TRUE(w.nucleo().dados.Q_Grf.isActive());
 }
 
 TEST_P(StationStartup, WholeCarcassPlantListsItsUnweighedCarcassesAsWholeOnes)
@@ -144,18 +152,19 @@ TEST_P(StationStartup, WholeCarcassPlantListsItsUnweighedCarcassesAsWholeOnes)
                                  "CLASSIFICADO = 1 AND ID_CARCACA_PESAGEM IS NULL"))
             .toLongLong();
     ASSERT_GE(unweighed, 2);
-    ASSERT_EQ(w.CDS_CarcacasClassificadas.recordCount(), unweighed);
-    for (w.CDS_CarcacasClassificadas.first(); !w.CDS_CarcacasClassificadas.eof();
-         w.CDS_CarcacasClassificadas.next())
-        EXPECT_EQ(w.CDS_CarcacasClassificadas.value(QStringLiteral("BANDA")).toString(),
+    ASSERT_EQ(w.nucleo().dados.CDS_CarcacasClassificadas.recordCount(), unweighed);
+    for (w.nucleo().dados.CDS_CarcacasClassificadas.first();
+         !w.nucleo().dados.CDS_CarcacasClassificadas.eof(); w.nucleo().dados.CDS_CarcacasClassificadas.next())
+        EXPECT_EQ(w.nucleo().dados.CDS_CarcacasClassificadas.value(QStringLiteral("BANDA")).toString(),
                   QStringLiteral("AB"));
 
     // The five-second refresh keeps the row the operator stands on.
-    w.CDS_CarcacasClassificadas.last();
-    const QVariant chosen = w.CDS_CarcacasClassificadas.value(QStringLiteral("SEQUENCIA_ABATE"));
+    w.nucleo().dados.CDS_CarcacasClassificadas.last();
+    const QVariant chosen =
+        w.nucleo().dados.CDS_CarcacasClassificadas.value(QStringLiteral("SEQUENCIA_ABATE"));
     w.TimerClassificadosTimer();
-    EXPECT_EQ(w.CDS_CarcacasClassificadas.value(QStringLiteral("SEQUENCIA_ABATE")), chosen);
-    EXPECT_EQ(w.CDS_CarcacasClassificadas.recordCount(), unweighed);
+    EXPECT_EQ(w.nucleo().dados.CDS_CarcacasClassificadas.value(QStringLiteral("SEQUENCIA_ABATE")), chosen);
+    EXPECT_EQ(w.nucleo().dados.CDS_CarcacasClassificadas.recordCount(), unweighed);
 }
 
 TEST_P(StationStartup, DifStationCountsOnlyDifClassifications)
@@ -174,13 +183,14 @@ TEST_P(StationStartup, DifStationCountsOnlyDifClassifications)
                        "'DD/MM/YYYY HH24:MI') WHERE CODIGO_EMPRESA = 1 AND SEQUENCIA_ABATE = 12"));
     mirvo::station::TF_ClassificacaoFinal& w = f->open();
 
-    EXPECT_TRUE(w.FVerificaTerminalDIF);
-    EXPECT_EQ(w.lblEstacaoTrabalhoDIF->text(), QStringLiteral("Classificação DIF"));
-    EXPECT_EQ(w.lblEstacaoTrabalhoDIF->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_EQ(w.DBEditUltimaSequencia->text(), QStringLiteral("11"));
+    EXPECT_TRUE(w.nucleo().dados.FVerificaTerminalDIF);
+    EXPECT_EQ(el<QLabel>(w, "lblEstacaoTrabalhoDIF")->text(), QStringLiteral("Classificação DIF"));
+    EXPECT_EQ(el<QLabel>(w, "lblEstacaoTrabalhoDIF")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(el<mirvo::ui::TDBEdit>(w, "DBEditUltimaSequencia")->text(), QStringLiteral("11"));
     // The last badge is the greatest classified sequence's, when it was classified at a DIF station.
-    EXPECT_EQ(w.vCracha, badgeOf(f->scalar(QStringLiteral("SELECT CRACHA FROM MIRVO_PEC.REGISTRO_ABATE WHERE "
-                                                          "CODIGO_EMPRESA = 1 AND SEQUENCIA_ABATE = 12"))));
+    EXPECT_EQ(w.nucleo().estado.vCracha,
+              badgeOf(f->scalar(QStringLiteral("SELECT CRACHA FROM MIRVO_PEC.REGISTRO_ABATE WHERE "
+                                               "CODIGO_EMPRESA = 1 AND SEQUENCIA_ABATE = 12"))));
 }
 
 TEST_P(StationStartup, SequencesPerCompanyTakeTheLastBadgeAndDefaultsFromTheCompanyOnly)
@@ -209,7 +219,7 @@ TEST_P(StationStartup, SequencesPerCompanyTakeTheLastBadgeAndDefaultsFromTheComp
             "CODIGO_EMPRESA = 2)"));
         const Classificacao expected = record(c.expectedWhere);
         mirvo::station::TF_ClassificacaoFinal& w = f->open();
-        EXPECT_EQ(w.vCracha, badgeOf(expected.cracha));
+        EXPECT_EQ(w.nucleo().estado.vCracha, badgeOf(expected.cracha));
         expectChoicesOf(expected);
     }
 }
@@ -234,7 +244,7 @@ TEST_P(StationStartup, JustAfterMidnightTheDefaultsComeFromYesterday)
     EXPECT_TRUE(f->operador().shown().empty()) << f->operador().texts().join(QLatin1Char('|')).toStdString();
     expectChoicesOf(yesterday);
     // Nothing of today is classified: no last badge.
-    EXPECT_EQ(w.vCracha, QString());
+    EXPECT_EQ(w.nucleo().estado.vCracha, QString());
 }
 
 TEST_P(StationStartup, AnUnregisteredWorkstationIsToldAndTheStationStillStarts)
@@ -246,13 +256,13 @@ TEST_P(StationStartup, AnUnregisteredWorkstationIsToldAndTheStationStillStarts)
     EXPECT_EQ(f->operador().shown()[0].form, Form::StationMessage);
     EXPECT_EQ(f->operador().shown()[0].text,
               QStringLiteral("Estação de trabalho não cadastrada. ") + f->options.workstation);
-    EXPECT_FALSE(w.parametroPeriferico.Parametrizado);
+    EXPECT_FALSE(w.nucleo().parametros.periferico().Parametrizado);
     EXPECT_FALSE(f->visible("cmbPorta2"));
-    EXPECT_EQ(w.lblPortasImpressora->text(), QStringLiteral("Impressora"));
+    EXPECT_EQ(el<QLabel>(w, "lblPortasImpressora")->text(), QStringLiteral("Impressora"));
     // The later steps ran.
-    EXPECT_FALSE(w.vCracha.isEmpty());
-    EXPECT_TRUE(w.Q_UltimaClassificacao.isActive());
-    EXPECT_TRUE(w.TimerClassificados->isActive());
+    EXPECT_FALSE(w.nucleo().estado.vCracha.isEmpty());
+    EXPECT_TRUE(w.nucleo().dados.Q_UltimaClassificacao.isActive());
+    EXPECT_TRUE(el<QTimer>(w, "TimerClassificados")->isActive());
 }
 
 TEST_P(StationStartup, AMissingFirstPrinterPortIsAskedOnceAndStored)
@@ -271,8 +281,8 @@ TEST_P(StationStartup, AMissingFirstPrinterPortIsAskedOnceAndStored)
         f->options.workstation + QLatin1Char('\'');
     EXPECT_EQ(f->scalar(row.arg(QStringLiteral("PORTA_IMPRESSORA_1"))).toString(), QStringLiteral("LPT2"));
     EXPECT_EQ(f->scalar(row.arg(QStringLiteral("QTDE_IMPRESSORAS_ESTACAO"))).toInt(), 1);
-    EXPECT_EQ(w.cmbPorta1->currentText(), QStringLiteral("LPT2"));
-    EXPECT_EQ(w.vImpressaoEtq->Config()[0].Porta, QStringLiteral("LPT2"));
+    EXPECT_EQ(el<QComboBox>(w, "cmbPorta1")->currentText(), QStringLiteral("LPT2"));
+    EXPECT_EQ(w.impressaoEtiquetas()->Config()[0].Porta, QStringLiteral("LPT2"));
     EXPECT_FALSE(f->connection().inTransaction());
 
     f->close();
@@ -291,11 +301,12 @@ TEST_P(StationStartup, WithoutTheSequenceTypeTheStationSaysSoAndStaysClosable)
     EXPECT_EQ(f->operador().shown()[0].text, kSemTipoSequencia);
     EXPECT_EQ(f->operador().shown()[0].fontSize, 12);
     // Steps 8 to 25 did not run; the graphics list and the sound did.
-    EXPECT_FALSE(w.Q_Parametros.isActive());
-    EXPECT_EQ(w.vImpressaoEtq, nullptr);
-    EXPECT_FALSE(w.TimerClassificados->isActive());
-    EXPECT_TRUE(w.Q_Grf.isActive());
-    EXPECT_TRUE(w.TimerFocoAutomatico->isActive()) << "the window is kept in front from its creation";
+    EXPECT_FALSE(w.nucleo().dados.Q_Parametros.isActive());
+    EXPECT_EQ(w.impressaoEtiquetas(), nullptr);
+    EXPECT_FALSE(el<QTimer>(w, "TimerClassificados")->isActive());
+    EXPECT_TRUE(w.nucleo().dados.Q_Grf.isActive());
+    EXPECT_TRUE(el<QTimer>(w, "TimerFocoAutomatico")->isActive())
+        << "the window is kept in front from its creation";
     EXPECT_TRUE(w.isVisible());
     f->close();
     EXPECT_FALSE(w.isVisible());
@@ -320,8 +331,8 @@ TEST_P(StationStartup, AMistypedPrinterPortMapIsShownAndTheStationStillStarts)
         QStringLiteral("Mapa de portas de impressora %1 recusado:\nlinha 2: LPT1=zebra_1:9100: endereço de "
                        "rede inválido (use HOST:PORTA, com porta de 1 a 65535)")
             .arg(mapa));
-    EXPECT_NE(w.vImpressaoEtq, nullptr);
-    EXPECT_TRUE(w.TimerClassificados->isActive());
+    EXPECT_NE(w.impressaoEtiquetas(), nullptr);
+    EXPECT_TRUE(el<QTimer>(w, "TimerClassificados")->isActive());
 }
 
 TEST_P(StationStartup, ADatabaseErrorInAShowStepIsShownAndTheLastStepsStillRun)
@@ -340,9 +351,9 @@ TEST_P(StationStartup, ADatabaseErrorInAShowStepIsShownAndTheLastStepsStillRun)
     EXPECT_TRUE(f->operador().shown()[0].text.contains(QStringLiteral("MANTER_FOCO_CLASS_FINAL"),
                                                        Qt::CaseInsensitive))
         << f->operador().shown()[0].text.toStdString();
-    EXPECT_FALSE(w.TimerClassificados->isActive());
-    EXPECT_TRUE(w.Q_Grf.isActive());
-    EXPECT_TRUE(w.PlayerOK->Enabled);
+    EXPECT_FALSE(el<QTimer>(w, "TimerClassificados")->isActive());
+    EXPECT_TRUE(w.nucleo().dados.Q_Grf.isActive());
+    EXPECT_TRUE(el<mirvo::station::TSomPlayer>(w, "PlayerOK")->Enabled);
     EXPECT_FALSE(f->connection().inTransaction());
 }
 
@@ -413,17 +424,17 @@ const VisibilityCase kVisibilityCases[] = {
                                     "lblEtiquetas", "pnlUltimosRegistrosClassificados", "bEstorno"})
              EXPECT_FALSE(f.visible(hidden)) << hidden;
          auto& w = f.window();
-         EXPECT_EQ(w.lblGenero->text(), QStringLiteral("Gênero"));
-         EXPECT_TRUE(w.CheckBoxEtiqueta->isChecked());
-         EXPECT_FALSE(w.CheckBoxManual->isChecked());
-         EXPECT_TRUE(w.DBLookupComboBox3->isEnabled());
-         EXPECT_EQ(w.solicita_senha_class_final, 1);
-         EXPECT_TRUE(w.cds_Ocorrencia.isActive());
-         EXPECT_FALSE(w.ModoExclusaoOcorrenciaAtivo);
-         EXPECT_EQ(w.banda, QStringLiteral("A"));
+         EXPECT_EQ(el<QLabel>(w, "lblGenero")->text(), QStringLiteral("Gênero"));
+         EXPECT_TRUE(el<QCheckBox>(w, "CheckBoxEtiqueta")->isChecked());
+         EXPECT_FALSE(el<QCheckBox>(w, "CheckBoxManual")->isChecked());
+         EXPECT_TRUE(el<mirvo::ui::TDBLookupComboBox>(w, "DBLookupComboBox3")->isEnabled());
+         EXPECT_TRUE(w.nucleo().parametros.solicitaSenhaManual());
+         EXPECT_TRUE(w.nucleo().dados.cds_Ocorrencia.isActive());
+         EXPECT_FALSE(w.nucleo().estado.ModoExclusaoOcorrenciaAtivo);
+         EXPECT_EQ(w.nucleo().estado.banda, QStringLiteral("A"));
          // A typing reader: the field takes the keys, and the reader button stays off.
-         EXPECT_FALSE(w.EditCracha->isReadOnly());
-         EXPECT_FALSE(w.B_Porta->isEnabled());
+         EXPECT_FALSE(el<QLineEdit>(w, "EditCracha")->isReadOnly());
+         EXPECT_FALSE(el<QPushButton>(w, "B_Porta")->isEnabled());
      }},
     {"NoAgePanel", [](auto& o) { o.agePanel = false; },
      [](StationFixture& f) { EXPECT_FALSE(f.visible("pnlIdade")); }},
@@ -440,14 +451,14 @@ const VisibilityCase kVisibilityCases[] = {
     {"LotsPanelFor5860", [](auto& o) { o.countryCode = QStringLiteral("5860"); },
      [](StationFixture& f) {
          EXPECT_TRUE(f.visible("pnlClassificados"));
-         EXPECT_TRUE(f.window().cds_AClassificar.isActive());
-         EXPECT_TRUE(f.window().cds_Classificados.isActive());
-         EXPECT_GT(f.window().cds_AClassificar.recordCount(), 0);
+         EXPECT_TRUE(f.window().nucleo().dados.cds_AClassificar.isActive());
+         EXPECT_TRUE(f.window().nucleo().dados.cds_Classificados.isActive());
+         EXPECT_GT(f.window().nucleo().dados.cds_AClassificar.recordCount(), 0);
      }},
     {"SecondPrinter", [](auto& o) { o.printerPort2 = QStringLiteral("COM2"); },
      [](StationFixture& f) {
          EXPECT_TRUE(f.visible("cmbPorta2"));
-         EXPECT_EQ(f.window().cmbPorta2->currentText(), QStringLiteral("COM2"));
+         EXPECT_EQ(el<QComboBox>(f.window(), "cmbPorta2")->currentText(), QStringLiteral("COM2"));
      }},
     {"ClassifiedListBeforeWeighing", [](auto& o) { o.classificationMode = 0; },
      [](StationFixture& f) {
@@ -473,27 +484,27 @@ const VisibilityCase kVisibilityCases[] = {
      },
      [](StationFixture& f) {
          EXPECT_TRUE(f.visible("DBLookupComboBox1"));
-         EXPECT_EQ(f.window().lblGenero->text(), QStringLiteral("<F5> Gênero"));
+         EXPECT_EQ(el<QLabel>(f.window(), "lblGenero")->text(), QStringLiteral("<F5> Gênero"));
      }},
     {"GenderFromTheFirstPointWithoutConfirmation", [](auto& o) { o.genderAtFirstPoint = true; },
      [](StationFixture& f) {
          EXPECT_FALSE(f.visible("DBLookupComboBox1"));
-         EXPECT_EQ(f.window().lblGenero->text(), QStringLiteral("Gênero"));
+         EXPECT_EQ(el<QLabel>(f.window(), "lblGenero")->text(), QStringLiteral("Gênero"));
      }},
     {"AutomaticQuality", [](auto& o) { o.automaticQuality = 1; },
      [](StationFixture& f) {
-         EXPECT_FALSE(f.window().DBLookupComboBox3->isEnabled());
-         EXPECT_FALSE(f.window().DBEditQualidade->isEnabled());
+         EXPECT_FALSE(el<mirvo::ui::TDBLookupComboBox>(f.window(), "DBLookupComboBox3")->isEnabled());
+         EXPECT_FALSE(el<mirvo::ui::TDBEdit>(f.window(), "DBEditQualidade")->isEnabled());
      }},
     {"SerialLessTerminal", [](auto& o) { o.serialLessTerminal = true; },
      [](StationFixture& f) {
-         EXPECT_FALSE(f.window().B_Porta->isEnabled());
-         EXPECT_EQ(f.window().EditCracha->text(),
+         EXPECT_FALSE(el<QPushButton>(f.window(), "B_Porta")->isEnabled());
+         EXPECT_EQ(el<QLineEdit>(f.window(), "EditCracha")->text(),
                    QStringLiteral("Terminal sem porta Serial. Permitido apenas Leitura Manual."));
-         EXPECT_EQ(f.window().EditCracha->palette().color(QPalette::Text), QColor(Qt::red));
+         EXPECT_EQ(el<QLineEdit>(f.window(), "EditCracha")->palette().color(QPalette::Text), QColor(Qt::red));
      }},
     {"NoKeepFocus", [](auto& o) { o.keepFocus = false; },
-     [](StationFixture& f) { EXPECT_FALSE(f.window().TimerFocoAutomatico->isActive()); }},
+     [](StationFixture& f) { EXPECT_FALSE(el<QTimer>(f.window(), "TimerFocoAutomatico")->isActive()); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StationVisibility, testing::ValuesIn(kVisibilityCases),
@@ -521,8 +532,8 @@ TEST(StationParameters, LoginAndKeepFocusReadNullAsOne)
                              "MANTER_FOCO_CLASS_FINAL = %1")
                   .arg(c.value));
         auto& w = f.open();
-        EXPECT_EQ(w.solicita_senha_class_final, c.solicitaSenha);
-        EXPECT_EQ(w.TimerFocoAutomatico->isActive(), c.timerFoco);
+        EXPECT_EQ(w.nucleo().parametros.solicitaSenhaManual(), c.solicitaSenha == 1);
+        EXPECT_EQ(el<QTimer>(w, "TimerFocoAutomatico")->isActive(), c.timerFoco);
     }
 }
 
@@ -533,9 +544,9 @@ TEST(StationClose, KeepsTheReaderPortSettingsForTheNextStart)
     auto& w = f.open();
     f.close();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.vImpressaoEtq, nullptr);
-    EXPECT_FALSE(w.Q_TestaMetodo.isActive());
-    EXPECT_FALSE(w.TimerClassificados->isActive());
+    EXPECT_EQ(w.impressaoEtiquetas(), nullptr);
+    EXPECT_FALSE(w.nucleo().dados.Q_TestaMetodo.isActive());
+    EXPECT_FALSE(el<QTimer>(w, "TimerClassificados")->isActive());
     const QString ini = f.tempFolder() + QStringLiteral("/DROSSVIK/PORT.INI");
     ASSERT_TRUE(QFile::exists(ini));
     QSettings settings(ini, QSettings::IniFormat);

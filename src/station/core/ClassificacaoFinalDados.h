@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/CachedDataSet.h"
+#include "station/core/ParametrosEstacao.h"
 
 #include <QDate>
 #include <QString>
@@ -13,10 +14,10 @@ class Connection;
 
 namespace mirvo::station {
 
-// The named database components of the final classification window: one cached data set per query,
+// The named database components of the final classification station: one cached data set per query,
 // provider and client data set of the window (server queries included), with their statements, parameter
-// types, update rules and the data side of their events. The window inherits them, so the names are the
-// window's own.
+// types, update rules and the data side of their events. The station core owns them; the rules take the
+// ones they need.
 class TClassificacaoFinalDados
 {
 public:
@@ -88,6 +89,13 @@ public:
     QVariant Parametro(const QString& coluna) const;
     int ParametroInteiro(const QString& coluna) const;
     QString ParametroTexto(const QString& coluna) const;
+    // The parameters value from the open Q_Parametros and Q_LinhaProducao and the other sources.
+    ParametrosEstacao LeParametros(const host::TParametrizacaoPeriferico& periferico,
+                                   const QVariant& tipoSequenciaAbate,
+                                   const QVariant& codigoPaisEmpresa) const;
+
+    // Called when a lookup list finished opening (its chooser must show the list's current row).
+    std::function<void(db::CachedDataSet& lista)> aoAbrirLista;
 
     // ---- Data side of the events (installed on the data sets by the constructor)
     void Q_RegistroAfterOpen();
@@ -103,8 +111,7 @@ public:
     void CDS_CarcacasClassificadasBeforeOpen();
 
 protected:
-    // A lookup list finished opening: its chooser must now show the list's current row. The window
-    // points the chooser; nothing here.
+    // A lookup list finished opening: its chooser must now show the list's current row.
     virtual void ApontaEscolha(db::CachedDataSet& lista);
 };
 

@@ -1,7 +1,7 @@
-#include "station/ClassificacaoFinalDados.h"
+#include "station/core/ClassificacaoFinalDados.h"
 
 #include "database/Connection.h"
-#include "station/ClassificacaoFinalSql.h"
+#include "station/core/ClassificacaoFinalSql.h"
 
 #include <QDateTime>
 
@@ -247,6 +247,26 @@ void TClassificacaoFinalDados::CDS_CarcacasClassificadasBeforeOpen()
     CDS_CarcacasClassificadas.setParameter(QStringLiteral("CLASSIFICADO_DIF"), FVerificaTerminalDIF ? 1 : 0);
 }
 
-void TClassificacaoFinalDados::ApontaEscolha(db::CachedDataSet&) {}
+ParametrosEstacao TClassificacaoFinalDados::LeParametros(const host::TParametrizacaoPeriferico& periferico,
+                                                         const QVariant& tipoSequenciaAbate,
+                                                         const QVariant& codigoPaisEmpresa) const
+{
+    ParametrosEstacao::Fontes fontes;
+    if (Q_Parametros.isActive() && !Q_Parametros.isEmpty())
+        for (const db::FieldDef& campo : Q_Parametros.fieldDefs())
+            fontes.parametros.insert(campo.name, Q_Parametros.value(campo.name));
+    if (Q_LinhaProducao.isActive() && !Q_LinhaProducao.isEmpty())
+        fontes.planoArmazenagem = Q_LinhaProducao.value(QStringLiteral("UTILIZA_PLANO_ARMAZENAGEM"));
+    fontes.tipoSequenciaAbate = tipoSequenciaAbate;
+    fontes.codigoPaisEmpresa = codigoPaisEmpresa;
+    fontes.periferico = periferico;
+    return ParametrosEstacao(std::move(fontes));
+}
+
+void TClassificacaoFinalDados::ApontaEscolha(db::CachedDataSet& lista)
+{
+    if (aoAbrirLista)
+        aoAbrirLista(lista);
+}
 
 } // namespace mirvo::station

@@ -1,4 +1,4 @@
-#include "station/ClassificacaoFinalSql.h"
+#include "station/core/ClassificacaoFinalSql.h"
 
 // The record to classify, the lookup lists, the chamber panel and the parameters of the station.
 namespace mirvo::station::sql {

@@ -1,4 +1,4 @@
-#include "station/ClassificacaoFinalSql.h"
+#include "station/core/ClassificacaoFinalSql.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "station/ClassificacaoFinalSql.h"
+#include "station/core/ClassificacaoFinalSql.h"
 
 // Statements of the posting rules, the anomaly history and the chamber destination check.
 namespace mirvo::station::sql {

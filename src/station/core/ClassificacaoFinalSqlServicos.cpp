@@ -1,4 +1,4 @@
-#include "station/ClassificacaoFinalSql.h"
+#include "station/core/ClassificacaoFinalSql.h"
 
 // Statements of the traceability payloads and of the labels.
 namespace mirvo::station::sql {

@@ -1,0 +1,301 @@
+#include "station/core/IdentificacaoCarcaca.h"
+
+#include "database/Errors.h"
+#include "host/SharedRoutines.h"
+#include "station/core/AuditoriaEstacao.h"
+#include "station/core/NucleoEstacao.h"
+
+namespace mirvo::station {
+
+namespace {
+
+const QString kCrachaInexistente = QStringLiteral("Crachá inexistente ou Já foi Lido ! ");
+
+bool caractereDoCodigo(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('A') || c == QLatin1Char('B');
+}
+
+// Six-character badges name an attribute by their first character.
+struct AtributoCracha
+{
+    QChar digito;
+    int exibicao;
+    const char* tabela;
+    const char* chave;
+};
+constexpr AtributoCracha kAtributos[] = {
+    {QLatin1Char('1'), 1, "MIRVO_PEC.ESPECIE_GADO", "ID_ESPECIE_GADO"},
+    {QLatin1Char('2'), 2, "MIRVO_PEC.TIPIFICACAO_GADO", "ID_TIPIFICACAO_GADO"},
+    {QLatin1Char('3'), 3, "MIRVO_PEC.QUALIDADE_CARCACA", "ID_QUALIDADE_CARCACA"},
+    {QLatin1Char('4'), 4, "MIRVO_PEC.TIPIFICACAO_CARCACA", "ID_TIPIFICACAO_CARCACA"},
+};
+
+} // namespace
+
+QString bandaDoCodigo(const QString& codigo)
+{
+    const QString letra = codigo.mid(12, 1);
+    return letra == QStringLiteral("A") || letra == QStringLiteral("B") ? letra : QStringLiteral("AB");
+}
+
+CodigoLido interpretaPacote(const QString& pacote, bool porCracha, const QString& dataCampo)
+{
+    CodigoLido lido;
+    for (const QChar c : pacote)
+        if (caractereDoCodigo(c))
+            lido.codigo += c;
+    if (lido.codigo.isEmpty())
+        return lido;
+    lido.comando = !lido.codigo.front().isDigit();
+    if (lido.comando)
+        return lido;
+    if (porCracha) {
+        lido.cracha = lido.codigo;
+        lido.dataTexto = dataCampo;
+        lido.banda = QStringLiteral("AB");
+    } else {
+        lido.cracha = lido.codigo.left(4);
+        lido.dataTexto = lido.codigo.mid(4, 2) + QLatin1Char('/') + lido.codigo.mid(6, 2) + QLatin1Char('/') +
+                         lido.codigo.mid(8, 4);
+        lido.banda = bandaDoCodigo(lido.codigo);
+    }
+    return lido;
+}
+
+QString crachaComQuatroDigitos(const QString& cracha)
+{
+    bool numero = false;
+    const qlonglong valor = cracha.toLongLong(&numero);
+    if (!numero)
+        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(cracha));
+    return QStringLiteral("%1").arg(valor, 4, 10, QLatin1Char('0'));
+}
+
+IdentificacaoCarcaca::IdentificacaoCarcaca(NucleoEstacao& nucleo) : nucleo_(nucleo) {}
+
+bool IdentificacaoCarcaca::AbreRegistro(const QString& cracha, const QDate& dataAbate, const QString& banda)
+{
+    db::CachedDataSet& registro = nucleo_.dados.cds_Registro;
+    registro.close();
+    nucleo_.dados.PreparaConsultaRegistro();
+    registro.setParameter(QStringLiteral("CODIGO_EMPRESA"), nucleo_.dados.v_DEFAULT_COMPANY);
+    registro.setParameter(QStringLiteral("CRACHA"), cracha);
+    registro.setParameter(QStringLiteral("DATA_ABATE"), dataAbate.startOfDay());
+    registro.setParameter(QStringLiteral("BANDA"), banda);
+    registro.open();
+    return !registro.isEmpty();
+}
+
+void IdentificacaoCarcaca::AtualizaListaEspecies()
+{
+    if (nucleo_.parametros.PermiteEscolherGenero() || !nucleo_.registroAberto())
+        return;
+    nucleo_.AbreEspeciesDoRegistro(true);
+    nucleo_.dados.cds_Especie.locate(QStringLiteral("ID_ESPECIE_GADO"),
+                                     nucleo_.dados.cds_Registro.value(QStringLiteral("ID_ESPECIE")));
+}
+
+void IdentificacaoCarcaca::RecarregaEspecieDoRegistro()
+{
+    const ParametrosEstacao& p = nucleo_.parametros;
+    if (!p.informaGeneroPrimeiroPonto() || !p.confirmaGenero() || !nucleo_.registroAberto())
+        return;
+    nucleo_.AbreEspeciesDoRegistro(true);
+    nucleo_.dados.cds_Especie.locate(QStringLiteral("ID_ESPECIE_GADO"),
+                                     nucleo_.dados.cds_Registro.value(QStringLiteral("ID_ESPECIE")));
+    nucleo_.AbreIdadesDaEspecie();
+}
+
+void IdentificacaoCarcaca::AplicaQualidadeAutomatica(const QString& textoCampo, const QDate& dataAbate)
+{
+    const QString& banda = nucleo_.estado.vBanda;
+    switch (nucleo_.parametros.modoQualidadeAutomatica()) {
+    case 1: {
+        if (!nucleo_.registroAberto())
+            return;
+        const db::CachedDataSet& registro = nucleo_.dados.cds_Registro;
+        db::CachedDataSet& qualidades = nucleo_.dados.cds_Qualidade;
+        if (!qualidades.isActive())
+            qualidades.open();
+        if (registro.value(QStringLiteral("ID_CLASSIFICACAO_AUTO")).toLongLong() != 0 &&
+            (banda == QStringLiteral("A") || banda == QStringLiteral("AB")))
+            qualidades.locate(QStringLiteral("ID_QUALIDADE_CARCACA"),
+                              registro.value(QStringLiteral("ID_QUALIDADE")));
+        if (registro.value(QStringLiteral("ID_CLASSIFICACAO_AUTO_B")).toLongLong() != 0 &&
+            banda == QStringLiteral("B"))
+            qualidades.locate(QStringLiteral("ID_QUALIDADE_CARCACA"),
+                              registro.value(QStringLiteral("ID_QUALIDADE_B")));
+        break;
+    }
+    case 2: {
+        const int numeroBanda = banda == QStringLiteral("A") ? 1 : 2;
+        const QString texto = textoCampo.trimmed();
+        nucleo_.estado.vSequencia = nucleo_.parametros.identificaPorCracha() ? texto : texto.left(4);
+        if (servico_)
+            servico_->ConsultaQualidadeAutomatica(nucleo_.estado.vSequencia, numeroBanda, dataAbate);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void IdentificacaoCarcaca::aposAbrir(const QString& textoCampo, const QDate& dataAbate)
+{
+    AtualizaListaEspecies();
+    RecarregaEspecieDoRegistro();
+    AplicaQualidadeAutomatica(textoCampo, dataAbate);
+}
+
+ResultadoIdentificacao IdentificacaoCarcaca::DataPacketLeitorPacket(const QString& pacote,
+                                                                    const ContextoIdentificacao& contexto)
+{
+    ResultadoIdentificacao resultado;
+    const bool porCracha = nucleo_.parametros.identificaPorCracha();
+    const CodigoLido lido = interpretaPacote(pacote, porCracha, contexto.textoDataAbate);
+    if (lido.codigo.isEmpty())
+        return resultado; // nothing readable: neither a badge nor a command
+    if (lido.comando) {
+        resultado.comando = pacote.toUpper();
+        return resultado;
+    }
+
+    bool terminou = false;
+    if (contexto.campoCrachaComFoco) {
+        resultado.campoCracha = lido.codigo;
+        const QDate dataEtiqueta = QDate::fromString(lido.dataTexto, QStringLiteral("dd/MM/yyyy"));
+        if (!dataEtiqueta.isValid()) {
+            // A code without a readable date opens nothing.
+            nucleo_.ExibeMensagem(QStringLiteral("Data inválida"), 18);
+            return resultado;
+        }
+        nucleo_.estado.vBanda = lido.banda;
+        const bool encontrado = AbreRegistro(lido.cracha, contexto.dataAbate, lido.banda);
+        aposAbrir(lido.codigo, contexto.dataAbate);
+        if (dataEtiqueta != contexto.dataAbate) {
+            nucleo_.MensagemAutomatica(QStringLiteral("Data da Etiqueta Inválida: ") + lido.dataTexto, 0);
+            return resultado;
+        }
+        if (!encontrado) {
+            nucleo_.MensagemAutomatica(kCrachaInexistente, 0);
+            resultado.foco = ResultadoIdentificacao::Foco::Cracha;
+            return resultado;
+        }
+        resultado.registroEncontrado = true;
+        nucleo_.dados.cds_Registro.edit();
+        if (!contexto.impressaoAutomatica) {
+            resultado.foco = ResultadoIdentificacao::Foco::Especie;
+            return resultado;
+        }
+        if (!nucleo_.parametros.confirmaGenero()) {
+            resultado.grava = true;
+            terminou = true;
+        }
+    }
+    if (lido.cracha.size() == 6) {
+        const QChar primeiro = lido.cracha.front();
+        const QString chave = lido.cracha.mid(2, 4);
+        for (const AtributoCracha& atributo : kAtributos)
+            if (atributo.digito == primeiro)
+                resultado.exibicoes.append(
+                    {atributo.exibicao,
+                     host::PesquisaCampo(nucleo_.conexao(), QLatin1String(atributo.tabela),
+                                         QStringLiteral("DESCRICAO"), QLatin1String(atributo.chave), chave)
+                         .toString()});
+        // One save per packet: a "9" badge already saved by the automatic save is not saved twice.
+        if (primeiro == QLatin1Char('9') && !terminou)
+            resultado.grava = true;
+    }
+    return resultado;
+}
+
+ResultadoIdentificacao IdentificacaoCarcaca::ProcessaCrachaDigitado(const QString& textoCampo,
+                                                                    const ContextoIdentificacao& contexto)
+{
+    ResultadoIdentificacao resultado;
+    resultado.foco = ResultadoIdentificacao::Foco::Cracha;
+    const bool porCracha = nucleo_.parametros.identificaPorCracha();
+    QString texto = textoCampo;
+    QString cracha;
+    if (porCracha) {
+        cracha = texto.trimmed();
+        nucleo_.estado.vBanda = QStringLiteral("AB");
+    } else {
+        if (texto.size() == 11)
+            texto.prepend(QLatin1Char('0'));
+        cracha = texto.trimmed().left(4);
+        if (!cracha.isEmpty())
+            nucleo_.estado.vBanda = bandaDoCodigo(texto.trimmed());
+    }
+    if (cracha.isEmpty())
+        return resultado;
+
+    const QString consulta = porCracha ? cracha : crachaComQuatroDigitos(cracha);
+    const bool encontrado = AbreRegistro(consulta, contexto.dataAbate, nucleo_.estado.vBanda);
+    aposAbrir(textoCampo, contexto.dataAbate);
+    if (encontrado) {
+        resultado.registroEncontrado = true;
+        nucleo_.dados.cds_Registro.edit();
+        if (contexto.enderecoExibido)
+            nucleo_.AtualizaCamara(contexto.dataAbate);
+        resultado.grava = contexto.impressaoAutomatica && !nucleo_.parametros.confirmaGenero();
+    } else {
+        GravaLogAuditoria(nucleo_.conexao(), textoCampo, QString(), QString());
+        nucleo_.MensagemAutomatica(kCrachaInexistente, 0);
+    }
+    return resultado;
+}
+
+void IdentificacaoCarcaca::ValidaOrdemBandas(const QDate& dataAbate)
+{
+    if (!nucleo_.parametros.validaOrdemBandas())
+        return;
+    db::CachedDataSet& classificadas = nucleo_.dados.CDS_CarcacasClassificadas;
+    classificadas.close();
+    classificadas.open();
+    QString bandaReferencia;
+    QVariant sequenciaReferencia;
+    if (!classificadas.isEmpty()) {
+        classificadas.first();
+        bandaReferencia = classificadas.value(QStringLiteral("BANDA")).toString();
+        sequenciaReferencia = classificadas.value(QStringLiteral("SEQUENCIA_ABATE"));
+    } else {
+        db::CachedDataSet& pesada = nucleo_.dados.Q_UltimaCaracaPesada;
+        pesada.close();
+        pesada.setParameter(QStringLiteral("CODIGO_EMPRESA"), nucleo_.dados.v_DEFAULT_COMPANY);
+        pesada.setParameter(QStringLiteral("DATA_ABATE"), dataAbate.startOfDay());
+        pesada.setParameter(QStringLiteral("CLASSIFICADO_DIF"), nucleo_.parametros.classificadoDif());
+        pesada.open();
+        if (!pesada.isEmpty()) {
+            bandaReferencia = pesada.value(QStringLiteral("BANDA")).toString();
+            sequenciaReferencia = pesada.value(QStringLiteral("SEQUENCIA_ABATE"));
+        }
+        pesada.close();
+    }
+    const QVariant sequenciaRegistro =
+        nucleo_.dados.cds_Registro.isActive()
+            ? nucleo_.dados.cds_Registro.value(QStringLiteral("SEQUENCIA_ABATE"))
+            : QVariant();
+    if (bandaReferencia == QStringLiteral("A") &&
+        sequenciaReferencia.toLongLong() != sequenciaRegistro.toLongLong())
+        throw Error(QStringLiteral("Atenção! É necessário ler a Etiqueta Sequência ") +
+                    sequenciaReferencia.toString() + QStringLiteral(" Banda \"B\""));
+    if (bandaReferencia != QStringLiteral("A") && nucleo_.estado.vBanda == QStringLiteral("B"))
+        throw Error(
+            QStringLiteral("Atenção! É necessário ler a Etiqueta da banda \"A\" desta Sequência de Abate"));
+}
+
+bool IdentificacaoCarcaca::PermiteDigitacaoManual(const QString& usuario)
+{
+    db::CachedDataSet& funcionario = nucleo_.dados.Q_Funcionario;
+    funcionario.close();
+    funcionario.setParameter(QStringLiteral("USUARIO"), usuario);
+    funcionario.open();
+    const bool permite = !funcionario.isEmpty() &&
+                         funcionario.value(QStringLiteral("PERMITE_DIGIT_MANUAL_CRACHA")).toInt() == 1;
+    funcionario.close();
+    return permite;
+}
+
+} // namespace mirvo::station

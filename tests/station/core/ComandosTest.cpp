@@ -1,0 +1,222 @@
+// The command interpreter's decisions, the key collector, the badge field's filter and the typing-reader
+// tick, as plain functions; the date dialog's answer and select by key on a plant.
+#include "NucleoPlanta.h"
+
+#include "host/SharedRoutines.h"
+#include "station/core/ComandosEstacao.h"
+
+#include <string>
+#include <vector>
+
+using mirvo::station::coletaTecla;
+using mirvo::station::EstadoComandos;
+using mirvo::station::Passo;
+using mirvo::station::SegundaEtapa;
+using mirvo::test::nucleo::kRelogio;
+using mirvo::test::nucleo::NucleoTeste;
+using Acao = SegundaEtapa::Acao;
+
+namespace {
+
+class Comandos : public NucleoTeste
+{
+};
+
+TEST_P(Comandos, FirstStageOfCommandCodes)
+{
+    struct Caso
+    {
+        std::string nome;
+        QString codigo;
+        EstadoComandos estado;
+        Passo passo;
+        QString resto;
+    };
+    EstadoComandos normal;
+    EstadoComandos desabilitado;
+    desabilitado.manualHabilitado = desabilitado.impressaoHabilitada = desabilitado.gravaHabilitado = false;
+    desabilitado.especieFocavel = false;
+    EstadoComandos comIdade;
+    comIdade.painelIdade = true;
+    const std::vector<Caso> casos{
+        {"reader setup", "XALTC", normal, Passo::BotaoPorta, "XALTC"},
+        {"last label, any prefix", "#ALTU", normal, Passo::UltimaEtiqueta, "#ALTU"},
+        {"blank label", "XALTB", normal, Passo::EtiquetaBranco, "XALTB"},
+        {"second copy", "XALTV", normal, Passo::SegundaVia, "XALTV"},
+        {"manual", "XF2", normal, Passo::AlternaManual, "XF2"},
+        {"manual disabled", "XF2", desabilitado, Passo::Nenhum, "XF2"},
+        {"automatic printing", "XF4", normal, Passo::AlternaImpressao, "XF4"},
+        {"save", "XF9", normal, Passo::Grava, "XF9"},
+        {"save disabled", "XF9", desabilitado, Passo::Nenhum, "XF9"},
+        {"species, gender not chosen here", "XF5", normal, Passo::Especie, "XF5"},
+        {"species not focusable", "XF5", desabilitado, Passo::Nenhum, "XF5"},
+        {"destination keeps the key", "XF612", normal, Passo::Destino, "12"},
+        {"carcass typification", "XF73", normal, Passo::TipificacaoCarcaca, "3"},
+        {"quality", "XF8", normal, Passo::Qualidade, ""},
+        {"F10 without the age panel", "XF107", normal, Passo::Nenhum, "XF107"},
+        {"F10 with the age panel", "XF107", comIdade, Passo::Idade, "7"},
+        {"F11 with addressing", "XF114", normal, Passo::Endereco, "4"},
+        {"F12 is not a first-stage command", "XF12-AB", normal, Passo::Nenhum, "XF12-AB"},
+        {"unknown", "XZZZZ", normal, Passo::Nenhum, "XZZZZ"},
+        {"over-long", QStringLiteral("X") + QString(4000, QLatin1Char('Q')), normal, Passo::Nenhum,
+         QStringLiteral("X") + QString(4000, QLatin1Char('Q'))},
+        {"empty", "", normal, Passo::Nenhum, ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const mirvo::station::PrimeiraEtapa etapa =
+            mirvo::station::primeiraEtapa(caso.codigo, caso.estado, nucleo());
+        EXPECT_EQ(etapa.passo, caso.passo);
+        EXPECT_EQ(etapa.codigo, caso.resto);
+    }
+    // F11 only where the plant addresses here.
+    ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET UTILIZA_END_CLASS_FINAL = 0"));
+    EXPECT_EQ(mirvo::station::primeiraEtapa(QStringLiteral("XF114"), normal, nucleo()).passo, Passo::Nenhum);
+    // With the gender chosen here, a closed species chooser drops the command from the code.
+    ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET INFORMA_GENERO_PRIMEIRO_PONTO = 1, "
+                          "CONFIRMAR_GENERO_CLAS_FINAL = 1"));
+    EXPECT_EQ(mirvo::station::primeiraEtapa(QStringLiteral("XF52"), normal, nucleo()).codigo,
+              QStringLiteral("2"));
+    EstadoComandos aberta;
+    aberta.especieAberta = true;
+    EXPECT_EQ(mirvo::station::primeiraEtapa(QStringLiteral("XF52"), aberta, nucleo()).codigo,
+              QStringLiteral("XF52"));
+}
+
+TEST(ComandosSegundaEtapa, OccurrencesBandsBadgeAndSelectByKey)
+{
+    struct Caso
+    {
+        std::string nome;
+        QString codigo;
+        EstadoComandos estado;
+        Acao acao;
+        QString valor;
+    };
+    EstadoComandos painel;
+    painel.painelOcorrencias = painel.bandaFocavel = painel.ocorrenciaFocavel = true;
+    EstadoComandos exclusao = painel;
+    exclusao.modoExclusao = true;
+    EstadoComandos semPainel;
+    EstadoComandos semCracha;
+    semCracha.crachaFocavel = false;
+    const std::vector<Caso> casos{
+        {"removal mode on", "XF12-EX", painel, Acao::AtivaExclusao, ""},
+        {"removal mode already on", "XF12-EX", exclusao, Acao::Nenhuma, ""},
+        {"removal mode without the panel", "XF12-EX", semPainel, Acao::Nenhuma, ""},
+        {"removal mode off", " XF12-C-EX ", exclusao, Acao::DesativaExclusao, ""},
+        {"removal off when it is off", "XF12-C-EX", painel, Acao::Nenhuma, ""},
+        {"band AB", "XF12-AB", painel, Acao::FocoBanda, "AB"},
+        {"band Z (the window picks A)", "XF12-Z", painel, Acao::FocoBanda, "Z"},
+        {"band without the panel", "XF12-B", semPainel, Acao::Nenhuma, ""},
+        {"occurrence", "XALT+F12-HEM01\r\n", painel, Acao::AdicionaOcorrencia, "HEM01"},
+        {"occurrence without the panel", "XALT+F12-HEM01", semPainel, Acao::Nenhuma, ""},
+        {"badge field", "XF3", painel, Acao::FocoCracha, ""},
+        {"badge field that cannot take the focus", "XF3", semCracha, Acao::SelecionaPorChave, "F3"},
+        {"key left by the first stage", "12", painel, Acao::SelecionaPorChave, "12"},
+        {"every X goes", "XAXBX\r\n", painel, Acao::SelecionaPorChave, "AB"},
+        {"unknown", "XZZZZ", painel, Acao::SelecionaPorChave, "ZZZZ"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const SegundaEtapa etapa = mirvo::station::segundaEtapa(caso.codigo, caso.estado);
+        EXPECT_EQ(etapa.acao, caso.acao);
+        EXPECT_EQ(etapa.valor, caso.valor);
+    }
+}
+
+TEST(ColetorComando, AnXStartsACodeThatEnterRuns)
+{
+    QString coletor;
+    struct Passo
+    {
+        QChar caractere;
+        bool enter;
+        bool consumida;
+        QString comando; // empty: none
+        bool focaCracha;
+        QString coletorDepois;
+    };
+    const std::vector<Passo> passos{
+        {QLatin1Char('5'), false, false, {}, true, ""},  // a digit elsewhere moves to the badge field
+        {QLatin1Char('a'), false, false, {}, false, ""}, // other keys go on
+        {QLatin1Char('x'), false, true, {}, false, "x"}, // a lower-case x starts a code too
+        {QLatin1Char('X'), false, true, {}, false, "X"}, // and an X restarts one not beginning with X
+        {QLatin1Char('f'), false, true, {}, false, "Xf"},
+        {QLatin1Char('6'), false, true, {}, false, "Xf6"},
+        {QLatin1Char('X'), false, true, {}, false, "Xf6X"}, // inside a code an X is just a character
+        {QLatin1Char('\r'), true, true, "XF6X", false, ""},
+        {QLatin1Char('\r'), true, false, {}, false, ""}, // Enter without a code goes on
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(std::string(1, p.caractere.toLatin1()));
+        const mirvo::station::TeclaColetada t = coletaTecla(coletor, p.caractere, p.enter);
+        EXPECT_EQ(t.consumida, p.consumida);
+        EXPECT_EQ(t.comando.value_or(QString()), p.comando);
+        EXPECT_EQ(t.focaCracha, p.focaCracha);
+        EXPECT_EQ(coletor, p.coletorDepois);
+    }
+}
+
+TEST(FiltroCracha, DigitsABAndClipboardKeysPass)
+{
+    using mirvo::station::filtraTeclaCracha;
+    for (const char c : {'0', '9', 'A', 'B', '\b', '\x03', '\x18', '\x16'})
+        EXPECT_EQ(filtraTeclaCracha(QLatin1Char(c), false), QChar(QLatin1Char(c))) << int(c);
+    EXPECT_EQ(filtraTeclaCracha(QLatin1Char('a'), false), QChar(QLatin1Char('A')));
+    EXPECT_EQ(filtraTeclaCracha(QLatin1Char('b'), false), QChar(QLatin1Char('B')));
+    for (const char c : {'C', 'x', '.', ' ', '-', '\0'})
+        EXPECT_FALSE(filtraTeclaCracha(QLatin1Char(c), false).has_value()) << int(c);
+    // While a command code is collected every character passes.
+    EXPECT_EQ(filtraTeclaCracha(QLatin1Char('-'), true), QChar(QLatin1Char('-')));
+}
+
+TEST_P(Comandos, TypingReaderTickWipesOnlyATypingReadersFieldWithoutGenderConfirmation)
+{
+    using mirvo::station::tickLeitorTeclado;
+    // The plant's reader types into the field ("L").
+    auto tick = tickLeitorTeclado(false, nucleo());
+    EXPECT_TRUE(tick.limpaCampo);
+    EXPECT_TRUE(tick.para);
+    tick = tickLeitorTeclado(true, nucleo());
+    EXPECT_FALSE(tick.limpaCampo);
+    EXPECT_FALSE(tick.para) << "with manual entry the timer keeps running";
+    ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET CONFIRMAR_GENERO_CLAS_FINAL = 1"));
+    tick = tickLeitorTeclado(false, nucleo());
+    EXPECT_FALSE(tick.limpaCampo);
+    EXPECT_TRUE(tick.para);
+    ajusta(QStringLiteral("UPDATE MIRVO_PCP.PARAMETRO_BALANCA SET TIPO_LEITOR = 'S'"));
+    tick = tickLeitorTeclado(false, nucleo());
+    EXPECT_FALSE(tick.limpaCampo);
+    EXPECT_FALSE(tick.para);
+}
+
+TEST_P(Comandos, TheDateDialogsAnswer)
+{
+    using mirvo::station::dataAbateDigitada;
+    EXPECT_EQ(dataAbateDigitada(QStringLiteral(" 03/12/2025 "), nucleo()), QDate(2025, 12, 3).startOfDay());
+    EXPECT_EQ(dataAbateDigitada(QStringLiteral("3/2/2025"), nucleo()), QDate(2025, 2, 3).startOfDay());
+    EXPECT_EQ(dataAbateDigitada(QStringLiteral("31/02/2025"), nucleo()), kRelogio) << "the server's date";
+    EXPECT_EQ(dataAbateDigitada(QStringLiteral("ontem"), nucleo()), kRelogio);
+    EXPECT_FALSE(dataAbateDigitada(QStringLiteral("   "), nucleo()).has_value());
+}
+
+TEST_P(Comandos, SelectByKeyMovesToTheFirstKeyBeginningWithTheCode)
+{
+    mirvo::db::CachedDataSet& destinos = nucleo().dados.cds_Tipificacao;
+    destinos.open();
+    ASSERT_GE(destinos.recordCount(), 2);
+    destinos.last();
+    const QVariant ultimo = destinos.value(QStringLiteral("ID_TIPIFICACAO_GADO"));
+    destinos.first();
+    EXPECT_TRUE(mirvo::station::selecionaPorChave(destinos, QStringLiteral("ID_TIPIFICACAO_GADO"),
+                                                  ultimo.toString()));
+    EXPECT_EQ(destinos.value(QStringLiteral("ID_TIPIFICACAO_GADO")), ultimo);
+    EXPECT_FALSE(mirvo::station::selecionaPorChave(destinos, QStringLiteral("ID_TIPIFICACAO_GADO"),
+                                                   QStringLiteral("ZZ")));
+    EXPECT_EQ(destinos.value(QStringLiteral("ID_TIPIFICACAO_GADO")), ultimo) << "the current row stays";
+}
+
+MIRVO_INSTANTIATE_FOR_ENGINES(Comandos);
+
+} // namespace
