@@ -14,10 +14,10 @@ struct IntegrationLogEntry
     QVariant idIntegracaoRecurso; // integer
     QString dataHora;             // "dd/mm/yyyy  hh:mm:ss"
     QString identificador;
-    QVariant chave;               // integer
+    QVariant chave; // integer
     QString situacao;
     QString jsonEnvio;
-    QVariant jsonRetorno;         // text or null
+    QVariant jsonRetorno; // text or null
     QString mensagemRetorno;
 };
 
@@ -37,7 +37,8 @@ public:
     void setEmpresa(double company);
     // MIRVO.PKG_MIRVO.Get_Empresa.
     qint64 empresa();
-    // MIRVO_PEC.pkg_registro_abate.estornar_classificacao_final: undoes exactly what classifying that band wrote.
+    // MIRVO_PEC.pkg_registro_abate.estornar_classificacao_final: undoes exactly what classifying that band
+    // wrote.
     void estornarClassificacaoFinal(qint64 idRegistroAbate, const QString& banda);
     // MIRVO_VEN.pkg_layout_exp.setar_data_utilizacao: stamps the layout's date of last use.
     void setarDataUtilizacao(qint64 idLayoutExp);
