@@ -2,8 +2,8 @@
 
 #include "database/Dialect.h"
 #include "database/OracleFormat.h"
-#include "database/ProcedenciaRebaixada.h"
 #include "database/SessionState.h"
+#include "database/SqliteFunctionValues.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,92 +17,9 @@ namespace mirvo::db {
 
 namespace {
 
+using namespace sqlite_values;
 using oracle::canonicalDateTime;
 using oracle::parseCanonicalDateTime;
-
-bool isNull(sqlite3_value* v)
-{
-    return sqlite3_value_type(v) == SQLITE_NULL;
-}
-
-bool isNumeric(sqlite3_value* v)
-{
-    const int t = sqlite3_value_type(v);
-    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
-}
-
-QString textOf(sqlite3_value* v)
-{
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return QString::fromUtf8(bytes, sqlite3_value_bytes(v));
-}
-
-// A number as Oracle turns it into text without a mask.
-QString numberText(sqlite3_value* v)
-{
-    if (sqlite3_value_type(v) == SQLITE_INTEGER)
-        return QString::number(sqlite3_value_int64(v));
-    return oracle::formatNumber(sqlite3_value_double(v), QString(), oracle::defaultNumericCharacters());
-}
-
-// Oracle's implicit conversion to text; an empty text is null.
-std::optional<QString> stringArg(sqlite3_value* v)
-{
-    if (isNull(v))
-        return std::nullopt;
-    QString s = isNumeric(v) ? numberText(v) : textOf(v);
-    if (s.isEmpty())
-        return std::nullopt;
-    return s;
-}
-
-std::optional<double> numberArg(sqlite3_value* v)
-{
-    if (isNull(v))
-        return std::nullopt;
-    if (isNumeric(v))
-        return sqlite3_value_double(v);
-    QString s = textOf(v).trimmed();
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return d;
-}
-
-std::optional<QDateTime> dateArg(sqlite3_value* v)
-{
-    if (isNull(v) || isNumeric(v))
-        return std::nullopt;
-    return parseCanonicalDateTime(textOf(v));
-}
-
-void resultText(sqlite3_context* ctx, const QString& s)
-{
-    if (s.isEmpty()) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QByteArray utf8 = s.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-}
-
-void resultDate(sqlite3_context* ctx, const QDateTime& d)
-{
-    resultText(ctx, canonicalDateTime(d));
-}
-
-void resultError(sqlite3_context* ctx, const QString& message)
-{
-    const QByteArray utf8 = message.toUtf8();
-    sqlite3_result_error(ctx, utf8.constData(), static_cast<int>(utf8.size()));
-}
-
-SessionState* session(sqlite3_context* ctx)
-{
-    return static_cast<SessionState*>(sqlite3_user_data(ctx));
-}
 
 // ---- general functions ----
 
@@ -498,98 +415,6 @@ void fnAddDays(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultDate(ctx, a->addSecs(static_cast<qint64>(std::llround(*n * 86400.0))));
 }
 
-// ---- session ----
-
-void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    resultDate(ctx, session(ctx)->now());
-}
-
-void fnUser(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    resultText(ctx, session(ctx)->user.toUpper());
-}
-
-void fnGetEmpresa(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    sqlite3_result_int64(ctx, session(ctx)->company);
-}
-
-void sequenceStep(sqlite3_context* ctx, sqlite3_value* name, bool advance)
-{
-    sqlite3* db = sqlite3_context_db_handle(ctx);
-    const QByteArray sequence = textOf(name).toUpper().toUtf8();
-    if (advance) {
-        sqlite3_stmt* update = nullptr;
-        sqlite3_prepare_v2(db, "UPDATE MIRVO_SEQUENCIAS SET VALOR = VALOR + 1 WHERE NOME = ?1", -1, &update,
-                           nullptr);
-        sqlite3_bind_text(update, 1, sequence.constData(), static_cast<int>(sequence.size()),
-                          SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(update);
-        sqlite3_finalize(update);
-        if (rc != SQLITE_DONE) {
-            resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
-            return;
-        }
-    }
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT VALOR FROM MIRVO_SEQUENCIAS WHERE NOME = ?1", -1, &select, nullptr);
-    sqlite3_bind_text(select, 1, sequence.constData(), static_cast<int>(sequence.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(select) == SQLITE_ROW)
-        sqlite3_result_int64(ctx, sqlite3_column_int64(select, 0));
-    else
-        resultError(ctx, QStringLiteral("Sequência inexistente: %1").arg(QString::fromUtf8(sequence)));
-    sqlite3_finalize(select);
-}
-
-void fnNextval(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    sequenceStep(ctx, argv[0], true);
-}
-
-void fnCurrval(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    sequenceStep(ctx, argv[0], false);
-}
-
-// ---- server functions of the suite ----
-
-// MIRVO_PEC.pkg_historico_anomalia.procedencia_rebaixada_camara(id_camara, data_abate, banda): runs its
-// query on the calling statement's own connection, so it sees the transaction's rows.
-void fnProcedenciaRebaixadaCamara(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    static const PreparedText text = Dialect(Engine::SQLite).prepare(procedenciaRebaixadaCamaraSql());
-    static const QByteArray sql = text.sql.toUtf8();
-    sqlite3* db = sqlite3_context_db_handle(ctx);
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
-        return;
-    }
-    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, &sqlite3_finalize);
-    const QStringList arguments{QStringLiteral("ID_CAMARA"), QStringLiteral("DATA_ABATE"),
-                                QStringLiteral("BANDA")};
-    for (int i = 0; i < text.occurrences.size(); ++i)
-        sqlite3_bind_value(raw, i + 1, argv[arguments.indexOf(text.occurrences[i])]);
-    const int rc = sqlite3_step(raw);
-    if (rc == SQLITE_ROW)
-        sqlite3_result_value(ctx, sqlite3_column_value(raw, 0));
-    else if (rc == SQLITE_DONE)
-        sqlite3_result_null(ctx);
-    else
-        resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
-}
-
-using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
-
-void define(sqlite3* db, const char* name, int argc, Function f, void* data = nullptr,
-            bool deterministic = true)
-{
-    const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
-    sqlite3_create_function_v2(db, name, argc, flags, data, f, nullptr, nullptr, nullptr);
-}
-
 } // namespace
 
 void registerSqliteFunctions(sqlite3* db, SessionState* state)
@@ -624,13 +449,7 @@ void registerSqliteFunctions(sqlite3* db, SessionState* state)
     define(db, "MONTHS_BETWEEN", 2, fnMonthsBetween);
     define(db, "ADD_MONTHS", 2, fnAddMonths);
     define(db, "MIRVO_ADD_DAYS", 2, fnAddDays);
-    define(db, "MIRVO_SYSDATE", 0, fnSysdate, state, false);
-    define(db, "MIRVO_USER", 0, fnUser, state, false);
-    define(db, "MIRVO__PKG_MIRVO__GET_EMPRESA", 0, fnGetEmpresa, state, false);
-    define(db, "NEXTVAL", 1, fnNextval, nullptr, false);
-    define(db, "CURRVAL", 1, fnCurrval, nullptr, false);
-    define(db, "MIRVO_PEC__PKG_HISTORICO_ANOMALIA__PROCEDENCIA_REBAIXADA_CAMARA", 3,
-           fnProcedenciaRebaixadaCamara, nullptr, false);
+    registerSqliteSessionFunctions(db, state);
 }
 
 } // namespace mirvo::db

@@ -10,14 +10,7 @@ namespace {
 db::Connection& plantaDe(TestEngine engine)
 {
     return sql::plantaCompartilhada(engine, QStringLiteral("nucleo"), [engine] {
-        db::demo::DemoPlantOptions o;
-        o.todayRecords = 120;
-        o.headsPerLot = 60;
-        o.otherCompanyRecords = 20;
-        o.weighedPercent = 50;
-        o.classifiedToday = 0;
-        o.workstation = host::NomeEstacao();
-        return sql::constroiPlanta(engine, o, kRelogio);
+        return sql::constroiPlanta(engine, sql::opcoesPlantaDeRegras(host::NomeEstacao()), kRelogio);
     });
 }
 

@@ -88,6 +88,18 @@ QVariant escalar(db::Connection& conexao, const QString& sql, const QVariantMap&
     return q.scalar().value_or(QVariant());
 }
 
+db::demo::DemoPlantOptions opcoesPlantaDeRegras(const QString& estacao)
+{
+    db::demo::DemoPlantOptions o;
+    o.todayRecords = 120;
+    o.headsPerLot = 60;
+    o.otherCompanyRecords = 20;
+    o.weighedPercent = 50;
+    o.classifiedToday = 0;
+    o.workstation = estacao;
+    return o;
+}
+
 PlantaPropria constroiPlanta(TestEngine engine, const db::demo::DemoPlantOptions& opcoes,
                              const QDateTime& relogio)
 {

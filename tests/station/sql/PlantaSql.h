@@ -49,6 +49,10 @@ struct PlantaPropria
 PlantaPropria constroiPlanta(TestEngine engine, const db::demo::DemoPlantOptions& opcoes,
                              const QDateTime& relogio);
 
+// The plant the rule tests share: 120 records of today in lots of 60, half weighed, none classified,
+// 20 records of the other company.
+db::demo::DemoPlantOptions opcoesPlantaDeRegras(const QString& estacao);
+
 // The plant named `nome` of this engine, built by `constroi` on first use and kept until the program ends.
 db::Connection& plantaCompartilhada(TestEngine engine, const QString& nome,
                                     const std::function<PlantaPropria()>& constroi);

@@ -7,14 +7,7 @@ namespace {
 db::Connection& plantaDe(TestEngine engine)
 {
     return sql::plantaCompartilhada(engine, QStringLiteral("regras"), [engine] {
-        db::demo::DemoPlantOptions o;
-        o.todayRecords = 120;
-        o.headsPerLot = 60;
-        o.otherCompanyRecords = 20;
-        o.weighedPercent = 50;
-        o.classifiedToday = 0;
-        o.workstation = QStringLiteral("CLASSIF-01");
-        return sql::constroiPlanta(engine, o, kRelogio);
+        return sql::constroiPlanta(engine, sql::opcoesPlantaDeRegras(QStringLiteral("CLASSIF-01")), kRelogio);
     });
 }
 
