@@ -86,42 +86,40 @@ int CachedDataSet::applyUpdates(int maxErrors)
             whole.emplace(connection);
         else
             own.emplace(connection);
-        {
-            bool overLimit = false;
-            for (Row* row : pending) {
-                SavepointGuard rowSavepoint(connection);
-                try {
-                    writeRow(*row);
-                    rowSavepoint.release();
-                    applied.push_back(row);
-                } catch (const Error& e) {
-                    rowSavepoint.rollback();
-                    ReconcileError error;
-                    error.message = e.message();
-                    error.kind = kindOf(row->status);
-                    for (size_t i = 0; i < fields_.size(); ++i) {
-                        error.values.insert(fields_[i].name.toUpper(), row->values[i]);
-                        error.oldValues.insert(fields_[i].name.toUpper(), row->original[i]);
-                    }
-                    refused.push_back({row->id, std::move(error)});
-                    if (maxErrors >= 0 && static_cast<int>(refused.size()) > maxErrors) {
-                        overLimit = true;
-                        break;
-                    }
+        bool overLimit = false;
+        for (Row* row : pending) {
+            SavepointGuard rowSavepoint(connection);
+            try {
+                writeRow(*row);
+                rowSavepoint.release();
+                applied.push_back(row);
+            } catch (const Error& e) {
+                rowSavepoint.rollback();
+                ReconcileError error;
+                error.message = e.message();
+                error.kind = kindOf(row->status);
+                for (size_t i = 0; i < fields_.size(); ++i) {
+                    error.values.insert(fields_[i].name.toUpper(), row->values[i]);
+                    error.oldValues.insert(fields_[i].name.toUpper(), row->original[i]);
+                }
+                refused.push_back({row->id, std::move(error)});
+                if (maxErrors >= 0 && static_cast<int>(refused.size()) > maxErrors) {
+                    overLimit = true;
+                    break;
                 }
             }
-            if (overLimit) {
-                // Nothing of this call is kept; every change stays pending.
-                applied.clear();
-                if (own)
-                    own->rollback();
-                else
-                    whole->rollback();
-            } else if (own) {
-                own->commit();
-            } else {
-                whole->release();
-            }
+        }
+        if (overLimit) {
+            // Nothing of this call is kept; every change stays pending.
+            applied.clear();
+            if (own)
+                own->rollback();
+            else
+                whole->rollback();
+        } else if (own) {
+            own->commit();
+        } else {
+            whole->release();
         }
     }
 

@@ -340,30 +340,27 @@ void addSlaughterHistory(Connection& connection, qint64 records, const Slaughter
     qint64 done = 0;
     qint64 sinceCommit = 0;
     std::unique_ptr<TransactionGuard> batch = beginLoad(connection, skipRowTriggers);
-    {
-        for (qint64 d = 0; d < days; ++d) {
-            const QDate day = firstDay.addDays(d);
-            const int count = static_cast<int>(std::min<qint64>(perDay, records - done));
-            // About one carcass in five is slaughtered by the whole-carcass company.
-            const int second = count / 5;
-            const int first = count - second;
-            addDayOfCompany(connection, kBandWiseCompany, day, static_cast<int>(d), first, 0, keys);
-            if (second > 0)
-                addDayOfCompany(connection, kWholeCarcassCompany, day, static_cast<int>(d), second,
-                                sequencePerCompany ? 0 : first, keys);
-            run(connection, kOpeningsSql,
-                {{QStringLiteral("BASE_ABERTURA"), keys.opening + d * 100},
-                 {QStringLiteral("DATA_ABATE"), day}});
-            done += count;
-            sinceCommit += count;
-            if (sinceCommit >= options.recordsPerTransaction || done == records) {
-                batch->commit();
-                sinceCommit = 0;
-                if (options.progress)
-                    options.progress(done, records);
-                if (done < records)
-                    batch = beginLoad(connection, skipRowTriggers);
-            }
+    for (qint64 d = 0; d < days; ++d) {
+        const QDate day = firstDay.addDays(d);
+        const int count = static_cast<int>(std::min<qint64>(perDay, records - done));
+        // About one carcass in five is slaughtered by the whole-carcass company.
+        const int second = count / 5;
+        const int first = count - second;
+        addDayOfCompany(connection, kBandWiseCompany, day, static_cast<int>(d), first, 0, keys);
+        if (second > 0)
+            addDayOfCompany(connection, kWholeCarcassCompany, day, static_cast<int>(d), second,
+                            sequencePerCompany ? 0 : first, keys);
+        run(connection, kOpeningsSql,
+            {{QStringLiteral("BASE_ABERTURA"), keys.opening + d * 100}, {QStringLiteral("DATA_ABATE"), day}});
+        done += count;
+        sinceCommit += count;
+        if (sinceCommit >= options.recordsPerTransaction || done == records) {
+            batch->commit();
+            sinceCommit = 0;
+            if (options.progress)
+                options.progress(done, records);
+            if (done < records)
+                batch = beginLoad(connection, skipRowTriggers);
         }
     }
     // Fresh statistics, so the planner sees years of history and not an empty plant.

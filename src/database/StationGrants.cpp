@@ -284,54 +284,52 @@ void grantStation(Connection& admin, const QString& role, const QString& passwor
             "LOGIN INHERIT NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS PASSWORD '%1'")
             .arg(verifier);
     TransactionGuard transaction(admin);
-    {
-        auto run = [&admin](const QString& sql) {
-            QSqlQuery q(admin.database());
-            if (!q.exec(sql))
-                throw DatabaseError(
-                    QStringLiteral("Concessão ao papel da estação: %1").arg(q.lastError().databaseText()));
-        };
-        run(roleExists(admin, role) ? QStringLiteral("ALTER ROLE %1 WITH %2").arg(r, attributes)
-                                    : QStringLiteral("CREATE ROLE %1 WITH %2").arg(r, attributes));
-        for (const QStringList& m :
-             rows(admin,
-                  QStringLiteral("SELECT g.rolname FROM pg_auth_members m JOIN pg_roles g ON "
-                                 "g.oid = m.roleid JOIN pg_roles u ON u.oid = m.member "
-                                 "WHERE u.rolname = ?"),
-                  {role}))
-            run(QStringLiteral("REVOKE %1 FROM %2").arg(quoted(m.at(0)), r));
-        // Whatever the role held in this database goes; then exactly the station's rights.
-        for (const QStringList& s : rows(
-                 admin, QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname NOT IN ('pg_catalog', "
-                                       "'information_schema') AND nspname NOT LIKE 'pg\\_%'"))) {
-            const QString schema = quoted(s.at(0));
-            run(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2").arg(schema, r));
-            run(QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1 FROM %2").arg(schema, r));
-            run(QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM %2").arg(schema, r));
-        }
-        const QString database = quoted(rows(admin, QStringLiteral("SELECT current_database()")).at(0).at(0));
-        run(QStringLiteral("REVOKE ALL ON DATABASE %1 FROM %2").arg(database, r));
-
-        std::map<std::pair<QString, QString>, QStringList> columns;
-        for (const auto& [kind, object, privilege, column] : expectedPrivileges(admin)) {
-            if (!column.isEmpty()) {
-                columns[{object, privilege}] << quoted(column);
-                continue;
-            }
-            if (kind == kSchema)
-                run(QStringLiteral("GRANT %1 ON SCHEMA %2 TO %3").arg(privilege, quoted(object), r));
-            else if (kind == kDatabase)
-                run(QStringLiteral("GRANT %1 ON DATABASE %2 TO %3").arg(privilege, quoted(object), r));
-            else if (kind == kSequence)
-                run(QStringLiteral("GRANT %1 ON SEQUENCE %2 TO %3").arg(privilege, quotedObject(object), r));
-            else
-                run(QStringLiteral("GRANT %1 ON TABLE %2 TO %3").arg(privilege, quotedObject(object), r));
-        }
-        for (const auto& [target, list] : columns)
-            run(QStringLiteral("GRANT %1 (%2) ON TABLE %3 TO %4")
-                    .arg(target.second, list.join(QStringLiteral(", ")), quotedObject(target.first), r));
-        transaction.commit();
+    auto run = [&admin](const QString& sql) {
+        QSqlQuery q(admin.database());
+        if (!q.exec(sql))
+            throw DatabaseError(
+                QStringLiteral("Concessão ao papel da estação: %1").arg(q.lastError().databaseText()));
+    };
+    run(roleExists(admin, role) ? QStringLiteral("ALTER ROLE %1 WITH %2").arg(r, attributes)
+                                : QStringLiteral("CREATE ROLE %1 WITH %2").arg(r, attributes));
+    for (const QStringList& m :
+         rows(admin,
+              QStringLiteral("SELECT g.rolname FROM pg_auth_members m JOIN pg_roles g ON "
+                             "g.oid = m.roleid JOIN pg_roles u ON u.oid = m.member "
+                             "WHERE u.rolname = ?"),
+              {role}))
+        run(QStringLiteral("REVOKE %1 FROM %2").arg(quoted(m.at(0)), r));
+    // Whatever the role held in this database goes; then exactly the station's rights.
+    for (const QStringList& s :
+         rows(admin, QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname NOT IN ('pg_catalog', "
+                                    "'information_schema') AND nspname NOT LIKE 'pg\\_%'"))) {
+        const QString schema = quoted(s.at(0));
+        run(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2").arg(schema, r));
+        run(QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1 FROM %2").arg(schema, r));
+        run(QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM %2").arg(schema, r));
     }
+    const QString database = quoted(rows(admin, QStringLiteral("SELECT current_database()")).at(0).at(0));
+    run(QStringLiteral("REVOKE ALL ON DATABASE %1 FROM %2").arg(database, r));
+
+    std::map<std::pair<QString, QString>, QStringList> columns;
+    for (const auto& [kind, object, privilege, column] : expectedPrivileges(admin)) {
+        if (!column.isEmpty()) {
+            columns[{object, privilege}] << quoted(column);
+            continue;
+        }
+        if (kind == kSchema)
+            run(QStringLiteral("GRANT %1 ON SCHEMA %2 TO %3").arg(privilege, quoted(object), r));
+        else if (kind == kDatabase)
+            run(QStringLiteral("GRANT %1 ON DATABASE %2 TO %3").arg(privilege, quoted(object), r));
+        else if (kind == kSequence)
+            run(QStringLiteral("GRANT %1 ON SEQUENCE %2 TO %3").arg(privilege, quotedObject(object), r));
+        else
+            run(QStringLiteral("GRANT %1 ON TABLE %2 TO %3").arg(privilege, quotedObject(object), r));
+    }
+    for (const auto& [target, list] : columns)
+        run(QStringLiteral("GRANT %1 (%2) ON TABLE %3 TO %4")
+                .arg(target.second, list.join(QStringLiteral(", ")), quotedObject(target.first), r));
+    transaction.commit();
 }
 
 QStringList describeGrants(Connection& admin, const QString& role)
