@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test (SQLite, a live PostgreSQL, widgets offscreen).
 #   scripts/test.sh              normal build in build/
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+# MIRVO_WERROR=ON makes compiler warnings errors (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -19,7 +20,8 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=true
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 
-cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRVO_SANITIZE=$sanitize >/dev/null
+cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRVO_SANITIZE=$sanitize \
+  -DMIRVO_WERROR="${MIRVO_WERROR:-OFF}" >/dev/null
 cmake --build "$builddir"
 
 pgdir=$(mktemp -d /tmp/mirvo-pg.XXXXXX)

@@ -50,7 +50,7 @@ void readSqlite(Connection& c, Catalogue& out)
         if (sqliteInfrastructure(o.at(2)))
             continue;
         if (type == QLatin1String("view")) {
-            out.objects[QStringLiteral("visão ") + name] = {};
+            out.objects[QStringLiteral("visão ") + name] = QString();
         } else if (type == QLatin1String("trigger")) {
             out.objects[QStringLiteral("gatilho %1 em %2").arg(name, table)] = o.at(3).simplified();
         } else if (type == QLatin1String("index") && !o.at(3).isEmpty()) {
@@ -61,9 +61,9 @@ void readSqlite(Connection& c, Catalogue& out)
             const bool unique = o.at(3).startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive);
             out.objects[QStringLiteral("%1 %2 em %3 (%4)")
                             .arg(unique ? QStringLiteral("índice único") : QStringLiteral("índice"), name,
-                                 table, columns.join(QStringLiteral(", ")))] = {};
+                                 table, columns.join(QStringLiteral(", ")))] = QString();
         } else if (type == QLatin1String("table")) {
-            out.objects[QStringLiteral("tabela ") + name] = {};
+            out.objects[QStringLiteral("tabela ") + name] = QString();
             std::map<int, QString> key; // position in the key -> column
             for (const QStringList& col :
                  rows(c, QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(o.at(1))))) {
@@ -80,7 +80,7 @@ void readSqlite(Connection& c, Catalogue& out)
                 keyColumns << column;
             if (!keyColumns.isEmpty())
                 out.objects[QStringLiteral("chave primária de %1 (%2)")
-                                .arg(name, keyColumns.join(QStringLiteral(", ")))] = {};
+                                .arg(name, keyColumns.join(QStringLiteral(", ")))] = QString();
             // id, seq, table, from, to: one row per column of each foreign key.
             std::map<QString, std::pair<QStringList, QStringList>> foreign;
             QString target;
@@ -94,12 +94,12 @@ void readSqlite(Connection& c, Catalogue& out)
                 out.objects[QStringLiteral("chave estrangeira de %1 (%2) para %3 (%4)")
                                 .arg(name, columns.first.join(QStringLiteral(", ")),
                                      id.section(QLatin1Char(' '), 1),
-                                     columns.second.join(QStringLiteral(", ")))] = {};
+                                     columns.second.join(QStringLiteral(", ")))] = QString();
         }
     }
     if (!rows(c, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'MIRVO_SEQUENCIAS'")).isEmpty()) {
         for (const QStringList& s : rows(c, QStringLiteral("SELECT NOME FROM MIRVO_SEQUENCIAS")))
-            out.objects[QStringLiteral("sequência ") + sqliteName(s.at(0))] = {};
+            out.objects[QStringLiteral("sequência ") + sqliteName(s.at(0))] = QString();
     }
 }
 
@@ -123,7 +123,7 @@ void readPostgres(Connection& c, Catalogue& out)
         const QString kind = r.at(1) == QLatin1String("S")   ? QStringLiteral("sequência ")
                              : r.at(1) == QLatin1String("v") ? QStringLiteral("visão ")
                                                              : QStringLiteral("tabela ");
-        out.objects[kind + r.at(0)] = {};
+        out.objects[kind + r.at(0)] = QString();
     }
     for (const QStringList& r :
          rows(c, QStringLiteral(
@@ -155,10 +155,10 @@ void readPostgres(Connection& c, Catalogue& out)
                           keyColumns.arg(QStringLiteral("k.confkey"), QStringLiteral("k.confrelid")),
                           schemas))) {
         if (r.at(0) == QLatin1String("p"))
-            out.objects[QStringLiteral("chave primária de %1 (%2)").arg(r.at(1), r.at(2))] = {};
+            out.objects[QStringLiteral("chave primária de %1 (%2)").arg(r.at(1), r.at(2))] = QString();
         else
             out.objects[QStringLiteral("chave estrangeira de %1 (%2) para %3 (%4)")
-                            .arg(r.at(1), r.at(2), r.at(3), r.at(4))] = {};
+                            .arg(r.at(1), r.at(2), r.at(3), r.at(4))] = QString();
     }
     // Indexes of their own (those that back a primary key or a unique constraint come with it).
     for (const QStringList& r :
@@ -174,7 +174,7 @@ void readPostgres(Connection& c, Catalogue& out)
         out.objects[QStringLiteral("%1 %2 em %3 (%4)")
                         .arg(r.at(2) == QLatin1String("true") ? QStringLiteral("índice único")
                                                               : QStringLiteral("índice"),
-                             r.at(0), r.at(1), r.at(3))] = {};
+                             r.at(0), r.at(1), r.at(3))] = QString();
     }
     for (const QStringList& r :
          rows(c, QStringLiteral("SELECT tg.tgname, n.nspname || '.' || t.relname, pg_get_triggerdef(tg.oid) "
@@ -204,7 +204,7 @@ void addExpectedTriggers(Engine engine, Catalogue& out)
         if (m.hasMatch())
             out.objects[QStringLiteral("gatilho %1 em %2.%3")
                             .arg(m.captured(1).toLower(), m.captured(2).toLower(), m.captured(3).toLower())] =
-                {};
+                QString();
     }
 }
 
@@ -262,7 +262,7 @@ Catalogue expectedCatalogue(Engine engine)
     Catalogue keysOnly;
     for (const auto& [key, detail] : catalogue.objects) {
         if (!key.startsWith(QLatin1String("gatilho ")))
-            keysOnly.objects[key] = {};
+            keysOnly.objects[key] = QString();
     }
     addExpectedTriggers(engine, keysOnly);
     return keysOnly;

@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <cstdio>
 #include <stdexcept>
 
 namespace mirvo::test {
@@ -21,30 +23,34 @@ QString adminUrl()
     return qEnvironmentVariable("MIRVO_TEST_PG_URL");
 }
 
-// Runs one statement on the server's maintenance database.
-void adminExecute(const QString& sql)
+// The connection to the server's maintenance database, opened on first use.
+QSqlDatabase adminDatabase()
 {
-    const QUrl url(adminUrl());
     const QString name = QStringLiteral("mirvo-test-admin");
-    {
-        QSqlDatabase db = QSqlDatabase::contains(name)
-                              ? QSqlDatabase::database(name)
-                              : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        if (!db.isOpen()) {
-            db.setHostName(url.host());
-            db.setPort(url.port(5432));
-            db.setDatabaseName(url.path().mid(1));
-            db.setUserName(url.userName());
-            db.setPassword(qEnvironmentVariable("MIRVO_TEST_PG_PASSWORD"));
-            if (!db.open())
-                throw std::runtime_error(db.lastError().text().toStdString());
-            QSqlQuery quiet(db);
-            quiet.exec(QStringLiteral("SET client_min_messages TO warning"));
-        }
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            throw std::runtime_error((sql + QLatin1String(": ") + q.lastError().text()).toStdString());
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    if (!db.isOpen()) {
+        const QUrl url(adminUrl());
+        db.setHostName(url.host());
+        db.setPort(url.port(5432));
+        db.setDatabaseName(url.path().mid(1));
+        db.setUserName(url.userName());
+        db.setPassword(qEnvironmentVariable("MIRVO_TEST_PG_PASSWORD"));
+        if (!db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        QSqlQuery quiet(db);
+        quiet.exec(QStringLiteral("SET client_min_messages TO warning"));
     }
+    return db;
+}
+
+// Runs one statement on the maintenance database; returns its first value, if any.
+QVariant adminExecute(const QString& sql)
+{
+    QSqlQuery q(adminDatabase());
+    if (!q.exec(sql))
+        throw std::runtime_error((sql + QLatin1String(": ") + q.lastError().text()).toStdString());
+    return q.next() ? q.value(0) : QVariant();
 }
 
 QString pgSettingsUrl(const QString& database)
@@ -62,55 +68,111 @@ db::ConnectionSettings pgSettings(const QString& database)
             qEnvironmentVariable("MIRVO_TEST_PG_PASSWORD")};
 }
 
-// The migrated template of this test program, built on first use and removed when the program ends.
+void migrateSqlite(const QString& path)
+{
+    db::Connection c({QStringLiteral("sqlite:") + path, QStringLiteral("OPERADOR"), {}});
+    c.open(db::OpenMode::CreateIfMissing);
+    db::schema::migrate(c);
+    c.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    c.close();
+}
+
+void migratePostgres(const QString& name)
+{
+    adminExecute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+    adminExecute(QStringLiteral("CREATE DATABASE %1").arg(name));
+    {
+        db::Connection c(pgSettings(name));
+        c.open();
+        db::schema::migrate(c);
+    }
+    adminExecute(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(name));
+}
+
+// The migrated templates databases are copied from. CTest runs every case in a process of its own, so
+// under CTest (MIRVO_TEST_TEMPLATE_DIR set) the templates are shared by all processes of one build of
+// the program: keyed by the program's name and build time, built once under a lock, kept until the
+// test server goes. Run by hand, a program builds its own and removes them when it ends.
 class Templates
 {
 public:
+    Templates()
+    {
+        sharedDir_ = qEnvironmentVariable("MIRVO_TEST_TEMPLATE_DIR");
+        const QFileInfo program(QCoreApplication::applicationFilePath());
+        key_ = sharedDir_.isEmpty() ? QString::number(QCoreApplication::applicationPid())
+                                    : QStringLiteral("%1_%2")
+                                          .arg(program.fileName().toLower())
+                                          .arg(program.lastModified().toSecsSinceEpoch());
+    }
+
     void release()
     {
-        if (!pgTemplate_.isEmpty()) {
+        if (!pgTemplate_.isEmpty() && sharedDir_.isEmpty()) {
             try {
                 adminExecute(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE false").arg(pgTemplate_));
                 adminExecute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgTemplate_));
             } catch (const std::exception&) {
             }
-            pgTemplate_.clear();
         }
+        pgTemplate_.clear();
     }
 
     QString sqliteTemplate()
     {
-        if (sqliteTemplate_.isEmpty()) {
-            const QString path = dir_.filePath(QStringLiteral("template.db"));
-            db::Connection c({QStringLiteral("sqlite:") + path, QStringLiteral("OPERADOR"), {}});
-            c.open(db::OpenMode::CreateIfMissing);
-            db::schema::migrate(c);
-            c.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-            c.close();
-            sqliteTemplate_ = path;
+        if (!sqliteTemplate_.isEmpty())
+            return sqliteTemplate_;
+        if (sharedDir_.isEmpty()) {
+            sqliteTemplate_ = dir_.filePath(QStringLiteral("template.db"));
+            migrateSqlite(sqliteTemplate_);
+            return sqliteTemplate_;
         }
+        const QString path = QDir(sharedDir_).filePath(key_ + QLatin1String(".db"));
+        if (!QFile::exists(path)) {
+            // Built aside and renamed into place, so a process never copies a half-built template.
+            QDir().mkpath(sharedDir_);
+            const QString building = dir_.filePath(QStringLiteral("template.db"));
+            migrateSqlite(building);
+            const QString staged = path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+            if (!QFile::copy(building, staged) ||
+                std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0)
+                throw std::runtime_error("could not store the shared SQLite template");
+        }
+        sqliteTemplate_ = path;
         return sqliteTemplate_;
     }
 
     QString postgresTemplate()
     {
-        if (pgTemplate_.isEmpty()) {
-            const QString name = QStringLiteral("mirvo_tpl_%1").arg(QCoreApplication::applicationPid());
-            adminExecute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-            adminExecute(QStringLiteral("CREATE DATABASE %1").arg(name));
-            {
-                db::Connection c(pgSettings(name));
-                c.open();
-                db::schema::migrate(c);
+        if (!pgTemplate_.isEmpty())
+            return pgTemplate_;
+        const QString name = QStringLiteral("mirvo_tpl_%1").arg(key_);
+        if (sharedDir_.isEmpty()) {
+            migratePostgres(name);
+        } else {
+            const QString lock = QStringLiteral("hashtext('%1')").arg(name);
+            adminExecute(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(lock));
+            try {
+                // A template left half-built by a killed process is not marked as one: built again.
+                if (adminExecute(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1' "
+                                                "AND datistemplate")
+                                     .arg(name))
+                        .toInt() == 0)
+                    migratePostgres(name);
+            } catch (...) {
+                adminExecute(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(lock));
+                throw;
             }
-            adminExecute(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(name));
-            pgTemplate_ = name;
+            adminExecute(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(lock));
         }
+        pgTemplate_ = name;
         return pgTemplate_;
     }
 
 private:
     QTemporaryDir dir_;
+    QString sharedDir_;
+    QString key_;
     QString sqliteTemplate_;
     QString pgTemplate_;
 };

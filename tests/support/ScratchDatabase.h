@@ -30,8 +30,8 @@ std::string engineName(const testing::TestParamInfo<TestEngine>& info);
 bool postgresConfigured();
 
 // A database that exists for the life of the object: a SQLite file in a temporary folder, or a new
-// PostgreSQL database dropped afterwards. Migrated databases are copies of one template per test
-// program, so the schema is built once.
+// PostgreSQL database dropped afterwards. Migrated databases are copies of one template per build
+// of the test program, so the schema is built once.
 class ScratchDatabase
 {
 public:
@@ -58,8 +58,8 @@ private:
     db::ConnectionSettings settings_;
 };
 
-// Drops this program's template databases and closes the server connection; the test main calls it
-// before the application object goes away.
+// Drops this program's own template databases (shared ones stay for the other processes) and closes the
+// server connection; the test main calls it before the application object goes away.
 void releaseTestDatabases();
 
 // Skips (with a message) a PostgreSQL test when no server was configured; the test command always
