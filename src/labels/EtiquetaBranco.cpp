@@ -47,42 +47,6 @@ void exigeParametros(db::SqlStatement& consulta, double layout)
     }
 }
 
-class ProgressoEtiquetas
-{
-public:
-    ProgressoEtiquetas(ProgressGauge* gauge, ProgressCaption* caption) : gauge_(gauge), caption_(caption) {}
-    ~ProgressoEtiquetas() { esconde(); }
-    ProgressoEtiquetas(const ProgressoEtiquetas&) = delete;
-    ProgressoEtiquetas& operator=(const ProgressoEtiquetas&) = delete;
-
-    void mostra(int maximo)
-    {
-        visivel_ = true;
-        if (caption_)
-            caption_->setVisible(true);
-        if (gauge_) {
-            gauge_->setVisible(true);
-            gauge_->setPosition(0);
-            gauge_->setMaximum(maximo);
-        }
-    }
-    void esconde()
-    {
-        if (!visivel_)
-            return;
-        visivel_ = false;
-        if (caption_)
-            caption_->setVisible(false);
-        if (gauge_)
-            gauge_->setVisible(false);
-    }
-
-private:
-    ProgressGauge* gauge_;
-    ProgressCaption* caption_;
-    bool visivel_ = false;
-};
-
 } // namespace
 
 EtiquetaBranco::EtiquetaBranco(db::Connection& connection, const PrinterPortMap& ports, QString sqlCampos,
@@ -134,12 +98,12 @@ void EtiquetaBranco::imprime(double layout, int copias, const QString& porta, Pr
     consulta.close();
     const std::vector<QString> grupos = select.gruposImpressao();
 
-    ProgressoEtiquetas progresso(gauge, caption);
-    progresso.mostra(copias);
+    ProgressoVisivel progresso(gauge, caption);
+    progresso.show(copias);
     pause_(kEsperaImpressora);
     for (int copia = 0; copia < copias; ++copia)
         EscreveCopiaEtiquetas(linhas, grupos, writer, gauge);
-    progresso.esconde();
+    progresso.hide();
 
     FTempSQL.clear();
     writer.close();
