@@ -14,6 +14,8 @@
 #include "station/core/InteracaoEstacao.h"
 #include "station/core/NucleoEstacao.h"
 
+#include "Percentil.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -116,15 +118,6 @@ public:
     void carregaGrf() override {}
 };
 
-double percentil(std::vector<double> valores, double p)
-{
-    if (valores.empty())
-        return 0;
-    std::sort(valores.begin(), valores.end());
-    const auto indice = static_cast<size_t>(p * static_cast<double>(valores.size() - 1) + 0.5);
-    return valores[std::min(indice, valores.size() - 1)];
-}
-
 void BM_SegundaViaAteImpressora(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -189,8 +182,8 @@ void BM_SegundaViaAteImpressora(benchmark::State& state)
         tempos.push_back(decorrido.count() * 1000.0);
         bytes = tamanho;
     }
-    state.counters["p50_ms"] = percentil(tempos, 0.50);
-    state.counters["p99_ms"] = percentil(tempos, 0.99);
+    state.counters["p50_ms"] = bench::percentil(tempos, 0.50);
+    state.counters["p99_ms"] = bench::percentil(tempos, 0.99);
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
