@@ -15,6 +15,8 @@
 #include "station/core/InteracaoEstacao.h"
 #include "station/core/NucleoEstacao.h"
 
+#include "Percentil.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -78,15 +80,6 @@ Planta& planta()
     return instancia;
 }
 
-double percentil(std::vector<double> valores, double p)
-{
-    if (valores.empty())
-        return 0;
-    std::sort(valores.begin(), valores.end());
-    const auto indice = static_cast<size_t>(p * static_cast<double>(valores.size() - 1) + 0.5);
-    return valores[std::min(indice, valores.size() - 1)];
-}
-
 void BM_PacoteAteRegistroAberto(benchmark::State& state)
 {
     Planta& p = planta();
@@ -113,8 +106,8 @@ void BM_PacoteAteRegistroAberto(benchmark::State& state)
         state.SetIterationTime(decorrido.count());
         tempos.push_back(decorrido.count() * 1000.0);
     }
-    state.counters["p50_ms"] = percentil(tempos, 0.50);
-    state.counters["p99_ms"] = percentil(tempos, 0.99);
+    state.counters["p50_ms"] = bench::percentil(tempos, 0.50);
+    state.counters["p99_ms"] = bench::percentil(tempos, 0.99);
     state.counters["badges"] = static_cast<double>(p.pacotes.size());
 }
 

@@ -50,43 +50,6 @@ void validaPecas(const TLayoutEtq& destino)
             QStringLiteral("Peças inválidas (%1) para a porta %2.").arg(destino.Pecas, destino.Porta));
 }
 
-// Hides the caption and the gauge when a destination ends, also after an error.
-class ProgressoVisivel
-{
-public:
-    ProgressoVisivel(ProgressGauge* gauge, ProgressCaption* caption) : gauge_(gauge), caption_(caption) {}
-    ~ProgressoVisivel() { hide(); }
-    ProgressoVisivel(const ProgressoVisivel&) = delete;
-    ProgressoVisivel& operator=(const ProgressoVisivel&) = delete;
-
-    void show(int maximum)
-    {
-        shown_ = true;
-        if (caption_)
-            caption_->setVisible(true);
-        if (gauge_) {
-            gauge_->setVisible(true);
-            gauge_->setPosition(0);
-            gauge_->setMaximum(maximum);
-        }
-    }
-    void hide()
-    {
-        if (!shown_)
-            return;
-        shown_ = false;
-        if (caption_)
-            caption_->setVisible(false);
-        if (gauge_)
-            gauge_->setVisible(false);
-    }
-
-private:
-    ProgressGauge* gauge_;
-    ProgressCaption* caption_;
-    bool shown_ = false;
-};
-
 } // namespace
 
 TImprimeEtqClass::TImprimeEtqClass(db::Connection& connection, const PrinterPortMap& ports, Pause pause)

@@ -13,12 +13,17 @@
 
 namespace mirvo::labels {
 class TImprimeEtqClass;
-}
+class ProgressCaption;
+class ProgressGauge;
+} // namespace mirvo::labels
 
 namespace mirvo::station {
 
 enum class Passo;
 struct EstadoComandos;
+class DialogosEtiquetas;
+class EtiquetasEstacao;
+struct PortasEstacao;
 
 // The workstation has no row of printer ports for the session company.
 class TEstacaoNaoEncontrada : public Error
@@ -52,6 +57,15 @@ public:
     std::function<void()> EtiquetaEmBranco;
     std::function<void()> SegundaVia;
     std::function<void()> AdicionaOcorrencia; // the occurrence chooser's current row, band `banda`
+
+    // ---- Labels
+    // The save flow's print: the labels of the half just saved (vCracha, vBanda), the gauge showing progress,
+    // then the occurrence list of the saved carcass closed. False when the layout check stopped it (the flow
+    // ends there). Whether to call it: etiquetas()->ImprimeAposGravacaoPrevisto().
+    bool ImprimeEtiquetasGravacao();
+    EtiquetasEstacao* etiquetas() const { return etiquetas_.get(); }
+    // The label dialogs answered by another (tests); the real windows otherwise.
+    void usaDialogosEtiquetas(DialogosEtiquetas& dialogos);
 
     // ---- Events the window turns into calls on the core (public so a test can drive a tick)
     void DataPacketLeitorPacket(const QString& pacote);
@@ -135,6 +149,17 @@ private:
     bool exibindo_ = false;                 // the show step is running
     std::optional<int> fechamentoPendente_; // a close asked for while the show step ran
     bool alternandoManual_ = false;         // the manual switch is being turned off by its own handler
+
+    // ---- Labels
+    void CriaImpressaoEtiquetas();
+    void criaComandosEtiquetas();
+    void ligaEtiquetas();
+    PortasEstacao portasEstacao() const;
+    std::unique_ptr<DialogosEtiquetas> dialogosProprios_;
+    DialogosEtiquetas* dialogosEtiquetas_ = nullptr;
+    std::unique_ptr<labels::ProgressGauge> gaugeEtiquetas_;
+    std::unique_ptr<labels::ProgressCaption> legendaEtiquetas_;
+    std::unique_ptr<EtiquetasEstacao> etiquetas_;
 };
 
 } // namespace mirvo::station

@@ -12,6 +12,7 @@
 #include "station/QtInteracaoEstacao.h"
 #include "station/SomPlayer.h"
 #include "station/core/ClassificacaoFinalSql.h"
+#include "station/core/EtiquetasEstacao.h"
 #include "ui/DBEdit.h"
 #include "ui/DBLookupComboBox.h"
 
@@ -175,7 +176,7 @@ void TF_ClassificacaoFinal::FormShow()
         ParametrosUltimaClassificacao();
         AtualizaPaineisClassificados();
         ConfiguraPaineisLaterais();
-        vImpressaoEtq = std::make_unique<labels::TImprimeEtqClass>(dados_.DBXConnection, portasImpressora_);
+        CriaImpressaoEtiquetas();
         ConfiguraImpressaoEtiquetas();
 
         const bool qualidadeEscolhida = parametros.qualidadeManual();
@@ -281,6 +282,7 @@ void TF_ClassificacaoFinal::FormClose()
     ui_.TimerFocoAutomatico->stop();
     ui_.TimerLeitorUSB->stop();
     dados_.Q_TestaMetodo.close();
+    etiquetas_.reset();
     vImpressaoEtq.reset();
     host::FechaPortaLeitor(*ui_.ComPortLeitor);
     host::GravaConfiguracaoPorta(*ui_.ComPortLeitor, QString(), QStringLiteral("PORT.INI"));

@@ -1,9 +1,8 @@
 // The panels around the classification: lots summary, last sequence, classified carcasses, quality
-// occurrences, and the label engine's configuration from the parameters and the printer ports.
+// occurrences.
 #include "station/TF_ClassificacaoFinal.h"
 
 #include "host/SharedRoutines.h"
-#include "labels/ImprimeEtqClass.h"
 #include "ui/ForcaPrimeiroPlano.h"
 
 #include <QApplication>
@@ -97,29 +96,6 @@ void TF_ClassificacaoFinal::ativaDesativaModoExclusaoOcorrencia(bool ativa)
     ui_.gridOcorrenciaQualidade->setPalette(grid);
     ui_.btnAdicionarOcorrencia->setEnabled(!ativa);
     nucleo_->estado.ModoExclusaoOcorrenciaAtivo = ativa;
-}
-
-void TF_ClassificacaoFinal::ConfiguraImpressaoEtiquetas()
-{
-    if (!vImpressaoEtq)
-        return;
-    labels::TImprimeEtqClass& engine = *vImpressaoEtq;
-    engine.setExecLayoutImpressaoDataUtilizacao(true);
-    engine.setExecRegistraImpressao(true);
-    const ParametrosEstacao& parametros = nucleo_->parametros;
-    engine.setIDLayout(parametros.layoutEtiqueta().toInt());
-    engine.setDataAbate(DataAbateSelecionada());
-    engine.setQtdeEtiqueta(parametros.quantidadeEtiquetas());
-    engine.Config()[0] = {ui_.cmbPorta1->currentText(), QString()};
-    engine.Config()[1] = {ui_.cmbPorta2->currentText(), QString()};
-    const bool simultanea = parametros.etiquetasSimultaneas() && !ui_.cmbPorta2->currentText().isEmpty();
-    engine.setImpressaoSimultanea(simultanea);
-    if (simultanea) {
-        engine.Config()[0].Pecas = parametros.pecasImpressora(1);
-        engine.Config()[1].Pecas = parametros.pecasImpressora(2);
-    } else {
-        engine.Config()[0].Pecas = QStringLiteral("1,2,3");
-    }
 }
 
 void TF_ClassificacaoFinal::TimerClassificadosTimer()
