@@ -65,4 +65,21 @@ Declaracao Q_EnviaPesoResgate();
 Declaracao Q_Grf();
 Declaracao Q_Campos();
 
+// ---- Address rules, weighing link and update
+Declaracao EnderecoBloqueado();
+Declaracao CapacidadeEndereco();
+Declaracao ProdutoEspecie();
+Declaracao MisturaProdutos();
+Declaracao TravaEndereco(); // the caller appends the dialect's row lock
+Declaracao TravaCamara();
+// The weighings of the lot no record has taken, oldest first; porBanda: for band B only records whose
+// band B is classified are takers. The caller appends the dialect's first-free-row lock.
+Declaracao PesagemLivre(bool porBanda);
+Declaracao PesagemTomada(bool porBanda);
+Declaracao PesoTotal();
+Declaracao ClassePeso();
+Declaracao AtualizaPesagem();
+Declaracao ControlaClassificacaoRaca();
+Declaracao ExcluiHistoricoMotivo();
+
 } // namespace mirvo::station::sql
