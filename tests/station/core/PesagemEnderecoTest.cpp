@@ -339,6 +339,18 @@ TEST_P(PesagemEndereco, ProductMixing)
                   .arg(outra.toString(), descricao.toString()));
 }
 
+TEST_P(PesagemEndereco, EveryMoveOfTheAddressListRefreshesTheChamberPanel)
+{
+    nucleo().AbreEnderecos(hoje());
+    mirvo::db::CachedDataSet& enderecos = nucleo().dados.cds_Endereco;
+    mirvo::db::CachedDataSet& camara = nucleo().dados.CDS_Camara;
+    EXPECT_EQ(camara.value(QStringLiteral("CAMARA")).toString(), QStringLiteral("1 - RESFRIAMENTO 01"));
+    escolhe(enderecos, QStringLiteral("DESCRICAO"), QStringLiteral("C02-T01"));
+    EXPECT_EQ(camara.value(QStringLiteral("CAMARA")).toString(), QStringLiteral("2 - RESFRIAMENTO 02"));
+    EXPECT_EQ(camara.value(QStringLiteral("CAPACIDADE")).toInt(), 700);
+    EXPECT_EQ(camara.value(QStringLiteral("RESTANTE")).toDouble(), 700.0);
+}
+
 MIRVO_INSTANTIATE_FOR_ENGINES(PesagemEndereco);
 
 } // namespace
