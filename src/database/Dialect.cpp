@@ -49,6 +49,14 @@ QString Dialect::lockRows(const QString& alias, const QString& keyColumn, bool f
     return {};
 }
 
+QString Dialect::transactionLock() const
+{
+    if (engine_ == Engine::PostgreSQL)
+        return QStringLiteral(
+            "SELECT pg_advisory_xact_lock(CAST(:CLASSE AS INTEGER), CAST(:CHAVE AS INTEGER))");
+    return {};
+}
+
 PreparedText Dialect::prepare(const QString& suiteSql) const
 {
     auto it = cache_.constFind(suiteSql);

@@ -42,6 +42,9 @@ public:
     // waiting for them. The embedded engine needs no clause: its write transaction keeps every other
     // writer out from its first statement.
     QString lockRows(const QString& alias, const QString& keyColumn, bool firstFreeOnly) const;
+    // A statement that holds a named lock (:CLASSE, :CHAVE, two integers) until the transaction ends, for
+    // rows the station may read but not change; empty where there is none (the caller locks the rows).
+    QString transactionLock() const;
 
 private:
     PreparedText translate(const QString& suiteSql) const;

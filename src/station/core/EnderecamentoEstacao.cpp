@@ -10,6 +10,9 @@ namespace mirvo::station {
 namespace {
 
 constexpr int kFonteRotulo = 12;
+// Classes of the named locks of an address and of a chamber.
+constexpr int kTravaEndereco = 741501;
+constexpr int kTravaCamara = 741502;
 const QChar kAspas = QLatin1Char('"');
 
 void prepara(db::SqlStatement& comando, const sql::Declaracao& declaracao, const QString& sufixo = {})
@@ -127,17 +130,37 @@ bool EnderecamentoEstacao::F_ValidaEndereco(const QVariant& P_Id_endereco_almoxa
 
 void EnderecamentoEstacao::TravaEndereco(const QVariant& idEndereco)
 {
-    const db::Dialect& dialeto = nucleo_.conexao().dialect();
-    db::SqlStatement endereco(nucleo_.conexao());
-    prepara(endereco, sql::TravaEndereco(),
-            dialeto.lockRows(QStringLiteral("E"), QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), false));
-    endereco.setParameter(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), idEndereco);
-    endereco.execute();
-    db::SqlStatement camara(nucleo_.conexao());
-    prepara(camara, sql::TravaCamara(),
-            dialeto.lockRows(QStringLiteral("CA"), QStringLiteral("ID_CAMARA"), false));
+    db::Connection& conexao = nucleo_.conexao();
+    const db::Dialect& dialeto = conexao.dialect();
+    const QString trava = dialeto.transactionLock();
+    if (trava.isEmpty()) {
+        db::SqlStatement endereco(conexao);
+        prepara(endereco, sql::TravaEndereco(),
+                dialeto.lockRows(QStringLiteral("E"), QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), false));
+        endereco.setParameter(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), idEndereco);
+        endereco.execute();
+        db::SqlStatement camara(conexao);
+        prepara(camara, sql::TravaCamara(),
+                dialeto.lockRows(QStringLiteral("CA"), QStringLiteral("ID_CAMARA"), false));
+        camara.setParameter(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), idEndereco);
+        camara.execute();
+        return;
+    }
+    // Named locks: the station's role may read addresses and chambers but not change them.
+    db::SqlStatement camara(conexao);
+    prepara(camara, sql::TravaCamara());
     camara.setParameter(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), idEndereco);
-    camara.execute();
+    const QVariant idCamara = camara.scalar().value_or(QVariant());
+    db::SqlStatement bloqueio(conexao, trava);
+    for (const auto& [classe, chave] :
+         {std::pair{kTravaEndereco, idEndereco}, std::pair{kTravaCamara, idCamara}}) {
+        if (chave.isNull())
+            continue;
+        bloqueio.setParameter(QStringLiteral("CLASSE"), classe);
+        bloqueio.setParameter(QStringLiteral("CHAVE"), chave.toLongLong());
+        bloqueio.execute();
+        bloqueio.close();
+    }
 }
 
 } // namespace mirvo::station
