@@ -23,6 +23,13 @@ template <typename Comando> void aplicaTiposParametros(Comando& comando, const D
         comando.setParameterType(nome, tipo);
 }
 
+// Gives a statement the text of a declaration, with what the caller appends (a row lock), and its types.
+inline void prepara(db::SqlStatement& comando, const Declaracao& declaracao, const QString& sufixo = {})
+{
+    comando.setSql(declaracao.texto + sufixo);
+    aplicaTiposParametros(comando, declaracao);
+}
+
 // ---- Record, lookup lists, chamber, parameters, summaries
 Declaracao Q_Registro();
 Declaracao Q_Especie();

@@ -15,12 +15,6 @@ constexpr int kTravaEndereco = 741501;
 constexpr int kTravaCamara = 741502;
 const QChar kAspas = QLatin1Char('"');
 
-void prepara(db::SqlStatement& comando, const sql::Declaracao& declaracao, const QString& sufixo = {})
-{
-    comando.setSql(declaracao.texto + sufixo);
-    sql::aplicaTiposParametros(comando, declaracao);
-}
-
 } // namespace
 
 EnderecamentoEstacao::EnderecamentoEstacao(NucleoEstacao& nucleo) : nucleo_(nucleo) {}
@@ -28,7 +22,7 @@ EnderecamentoEstacao::EnderecamentoEstacao(NucleoEstacao& nucleo) : nucleo_(nucl
 bool EnderecamentoEstacao::F_ValidaEnderecamentoBloqueado(const QVariant& P_id_endereco_almoxarifado)
 {
     db::SqlStatement consulta(nucleo_.conexao());
-    prepara(consulta, sql::EnderecoBloqueado());
+    sql::prepara(consulta, sql::EnderecoBloqueado());
     consulta.setParameter(QStringLiteral("id_endereco_almoxarifado"), P_id_endereco_almoxarifado);
     consulta.execute();
     if (!consulta.next() || consulta.value(QStringLiteral("TIPO")).toString() != QStringLiteral("B"))
@@ -44,7 +38,7 @@ bool EnderecamentoEstacao::F_ValidaEnderecamentoBloqueado(const QVariant& P_id_e
 bool EnderecamentoEstacao::ValidaCapacidadeEndereco(const QVariant& idEndereco)
 {
     db::SqlStatement consulta(nucleo_.conexao());
-    prepara(consulta, sql::CapacidadeEndereco());
+    sql::prepara(consulta, sql::CapacidadeEndereco());
     consulta.setParameter(QStringLiteral("ID_ENDERECO"), idEndereco);
     consulta.setParameter(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"),
                           nucleo_.parametros.inteiro(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA")));
@@ -97,7 +91,7 @@ bool EnderecamentoEstacao::F_ValidaEndereco(const QVariant& P_Id_endereco_almoxa
 {
     {
         db::SqlStatement produto(nucleo_.conexao());
-        prepara(produto, sql::ProdutoEspecie());
+        sql::prepara(produto, sql::ProdutoEspecie());
         produto.setParameter(QStringLiteral("ID_ESPECIE_GADO"), Id_Especie_gado);
         produto.execute();
         if (produto.next() && produto.value(QStringLiteral("SEQUENCIAL_PRODUTO")).toLongLong() == 0) {
@@ -109,7 +103,7 @@ bool EnderecamentoEstacao::F_ValidaEndereco(const QVariant& P_Id_endereco_almoxa
         }
     }
     db::SqlStatement mistura(nucleo_.conexao());
-    prepara(mistura, sql::MisturaProdutos());
+    sql::prepara(mistura, sql::MisturaProdutos());
     mistura.setParameter(QStringLiteral("ID_ESPECIE_GADO"), Id_Especie_gado);
     mistura.setParameter(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), P_Id_endereco_almoxarifado);
     mistura.setParameter(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"),
@@ -135,20 +129,21 @@ void EnderecamentoEstacao::TravaEndereco(const QVariant& idEndereco)
     const QString trava = dialeto.transactionLock();
     if (trava.isEmpty()) {
         db::SqlStatement endereco(conexao);
-        prepara(endereco, sql::TravaEndereco(),
-                dialeto.lockRows(QStringLiteral("E"), QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), false));
+        sql::prepara(
+            endereco, sql::TravaEndereco(),
+            dialeto.lockRows(QStringLiteral("E"), QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), false));
         endereco.setParameter(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), idEndereco);
         endereco.execute();
         db::SqlStatement camara(conexao);
-        prepara(camara, sql::TravaCamara(),
-                dialeto.lockRows(QStringLiteral("CA"), QStringLiteral("ID_CAMARA"), false));
+        sql::prepara(camara, sql::TravaCamara(),
+                     dialeto.lockRows(QStringLiteral("CA"), QStringLiteral("ID_CAMARA"), false));
         camara.setParameter(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), idEndereco);
         camara.execute();
         return;
     }
     // Named locks: the station's role may read addresses and chambers but not change them.
     db::SqlStatement camara(conexao);
-    prepara(camara, sql::TravaCamara());
+    sql::prepara(camara, sql::TravaCamara());
     camara.setParameter(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), idEndereco);
     const QVariant idCamara = camara.scalar().value_or(QVariant());
     db::SqlStatement bloqueio(conexao, trava);

@@ -8,16 +8,6 @@
 
 namespace mirvo::station {
 
-namespace {
-
-void prepara(db::SqlStatement& comando, const sql::Declaracao& declaracao, const QString& sufixo = {})
-{
-    comando.setSql(declaracao.texto + sufixo);
-    sql::aplicaTiposParametros(comando, declaracao);
-}
-
-} // namespace
-
 PesagemCarcaca::PesagemCarcaca(NucleoEstacao& nucleo) : nucleo_(nucleo) {}
 
 void PesagemCarcaca::recusa(const QString& mensagem)
@@ -36,16 +26,16 @@ void PesagemCarcaca::VinculaPesagem()
     const QString estacao = nucleo_.RetornaEstacao();
 
     db::SqlStatement livre(nucleo_.conexao());
-    prepara(livre, sql::PesagemLivre(porBanda),
-            nucleo_.conexao().dialect().lockRows(QStringLiteral("C"), QStringLiteral("ID_CARCACA_PESAGEM"),
-                                                 true));
+    sql::prepara(livre, sql::PesagemLivre(porBanda),
+                 nucleo_.conexao().dialect().lockRows(QStringLiteral("C"),
+                                                      QStringLiteral("ID_CARCACA_PESAGEM"), true));
     livre.setParameter(QStringLiteral("ID_LOTE_ABATE"), registro.value(QStringLiteral("ID_LOTE_ABATE")));
     livre.setParameter(QStringLiteral("CODIGO_EMPRESA"), nucleo_.dados.v_DEFAULT_COMPANY);
     livre.setParameter(QStringLiteral("NOME_COMPUTADOR"), estacao);
     if (porBanda)
         livre.setParameter(QStringLiteral("banda"), banda);
     db::SqlStatement tomada(nucleo_.conexao());
-    prepara(tomada, sql::PesagemTomada(porBanda));
+    sql::prepara(tomada, sql::PesagemTomada(porBanda));
     if (porBanda)
         tomada.setParameter(QStringLiteral("banda"), banda);
 
@@ -106,14 +96,14 @@ void PesagemCarcaca::AtualizaPesagem()
     double pesoTotal = 0;
     {
         db::SqlStatement total(conexao);
-        prepara(total, sql::PesoTotal());
+        sql::prepara(total, sql::PesoTotal());
         total.setParameter(QStringLiteral("id_carcaca_pesagem"), idPesagem);
         pesoTotal = total.scalar().value_or(0).toDouble();
     }
     QVariant classe = 0;
     if (pesoTotal > 0) {
         db::SqlStatement faixa(conexao);
-        prepara(faixa, sql::ClassePeso());
+        sql::prepara(faixa, sql::ClassePeso());
         faixa.setParameter(QStringLiteral("peso_total"), pesoTotal);
         faixa.setParameter(QStringLiteral("id_especie_gado"), especie);
         faixa.setParameter(QStringLiteral("codigo_empresa"), nucleo_.dados.v_DEFAULT_COMPANY);
@@ -128,7 +118,7 @@ void PesagemCarcaca::AtualizaPesagem()
         codigoAlmoxarifado = enderecos.value(QStringLiteral("CODIGO_ALMOXARIFADO"));
 
     db::SqlStatement atualiza(conexao);
-    prepara(atualiza, sql::AtualizaPesagem());
+    sql::prepara(atualiza, sql::AtualizaPesagem());
     atualiza.setParameter(QStringLiteral("ID_ESPECIE_GADO"), especie);
     atualiza.setParameter(QStringLiteral("BANDA"), banda);
     atualiza.setParameter(QStringLiteral("ID_TIPIFICACAO_CARCACA"),
@@ -175,7 +165,7 @@ void PesagemCarcaca::AtualizaPesagem()
 bool PesagemCarcaca::ControlaClassificacaoRaca(qint32 idRaca)
 {
     db::SqlStatement consulta(nucleo_.conexao());
-    prepara(consulta, sql::ControlaClassificacaoRaca());
+    sql::prepara(consulta, sql::ControlaClassificacaoRaca());
     consulta.setParameter(QStringLiteral("ID_RACA"), idRaca);
     return consulta.scalar().value_or(0).toInt() == 1;
 }

@@ -20,12 +20,13 @@ using mirvo::test::nucleo::kRelogio;
 namespace {
 
 constexpr int kRegistros = 800;
-constexpr int kPosicoes = 150;       // of the first address
+constexpr int kPosicoes = 150;         // of the first address
 constexpr int kCapacidadeCamara = 450; // carcasses of the chamber on the day
 const QString kEndereco1 = QStringLiteral("C11-T01");
 const QString kEndereco2 = QStringLiteral("C11-T02");
-const QString kEnderecoCheio = QStringLiteral("Operação não permitida! O Endereço \"C11-T01\" é do tipo Coletivo com "
-                                              "Capacidade para 150 Peças, e já existem 150 Peças endereçadas!");
+const QString kEnderecoCheio =
+    QStringLiteral("Operação não permitida! O Endereço \"C11-T01\" é do tipo Coletivo com "
+                   "Capacidade para 150 Peças, e já existem 150 Peças endereçadas!");
 const QString kCamaraCheia = QStringLiteral("Capacidade da Câmara Esgotada! ");
 
 struct ResultadoEstacao
@@ -49,7 +50,8 @@ void estacao(const mirvo::test::ScratchDatabase& banco, const QStringList& crach
         station::InteracaoEstacaoRoteirizada interacao;
         station::NucleoEstacao nucleo(*conexao, operador, interacao);
         nucleo.CarregaEstacao();
-        nucleo.estado.vTipoSequenciaAbate = host::LeConfiguracao(*conexao, QStringLiteral("TIPO_SEQUENCIA_ABATE"));
+        nucleo.estado.vTipoSequenciaAbate =
+            host::LeConfiguracao(*conexao, QStringLiteral("TIPO_SEQUENCIA_ABATE"));
         nucleo.CarregaParametros();
         nucleo.dados.DataAbate = [] { return hoje(); };
         nucleo.estado.vBanda = QStringLiteral("AB");
@@ -57,7 +59,8 @@ void estacao(const mirvo::test::ScratchDatabase& banco, const QStringList& crach
         regras.instala();
         station::IdentificacaoCarcaca identificacao(nucleo);
         station::TClassificacaoFinalDados& dados = nucleo.dados;
-        for (db::CachedDataSet* lista : {&dados.cds_Qualidade, &dados.cds_Tipificacao, &dados.cds_TipificacaoCarcaca})
+        for (db::CachedDataSet* lista :
+             {&dados.cds_Qualidade, &dados.cds_Tipificacao, &dados.cds_TipificacaoCarcaca})
             lista->open();
         nucleo.AbreEnderecos(hoje());
         QString endereco = kEndereco1;
@@ -84,8 +87,8 @@ void estacao(const mirvo::test::ScratchDatabase& banco, const QStringList& crach
                 transacao.commit();
                 ++resultado.gravados;
             } catch (const SilentAbort&) {
-                const QString texto =
-                    operador.shown().empty() ? QStringLiteral("(sem mensagem)") : operador.shown().back().text;
+                const QString texto = operador.shown().empty() ? QStringLiteral("(sem mensagem)")
+                                                               : operador.shown().back().text;
                 ++resultado.recusas[texto];
                 if (texto == kEnderecoCheio)
                     endereco = kEndereco2;
@@ -116,27 +119,33 @@ TEST_P(CorridaGravacao, TwoStationsNeverShareAWeighingNorOverfillAPlace)
     mirvo::db::Connection& conexao = *planta.conexao;
     const auto executa = [&conexao](const QString& sql) { mirvo::test::sql::executa(conexao, sql); };
     const auto escalar = [&conexao](const QString& sql) { return mirvo::test::sql::escalar(conexao, sql); };
-    executa(QStringLiteral("UPDATE MIRVO_MAT.ENDERECO_ALMOXARIFADO SET NUMERO_POSICOES = %1 WHERE DESCRICAO = '%2'")
+    executa(QStringLiteral(
+                "UPDATE MIRVO_MAT.ENDERECO_ALMOXARIFADO SET NUMERO_POSICOES = %1 WHERE DESCRICAO = '%2'")
                 .arg(kPosicoes)
                 .arg(kEndereco1));
-    executa(QStringLiteral("UPDATE MIRVO_MAT.ENDERECO_ALMOXARIFADO SET NUMERO_POSICOES = 1000 WHERE DESCRICAO = '%1'")
+    executa(QStringLiteral(
+                "UPDATE MIRVO_MAT.ENDERECO_ALMOXARIFADO SET NUMERO_POSICOES = 1000 WHERE DESCRICAO = '%1'")
                 .arg(kEndereco2));
-    executa(QStringLiteral("UPDATE MIRVO_MAT.CAMARA SET CAPACIDADE = %1 WHERE ID_CAMARA = (SELECT ID_CAMARA FROM "
-                           "MIRVO_MAT.ENDERECO_ALMOXARIFADO WHERE DESCRICAO = '%2')")
-                .arg(kCapacidadeCamara)
-                .arg(kEndereco1));
-    const int pesagens = escalar(QStringLiteral("SELECT COUNT(1) FROM MIRVO_PEC.CARCACA_PESAGEM C, "
-                                                "MIRVO_PEC.REGISTRO_ABATE R WHERE R.ID_LOTE_ABATE = C.ID_LOTE_ABATE "
-                                                "AND R.CODIGO_EMPRESA = 2 AND R.SEQUENCIA_ABATE = (SELECT "
-                                                "MIN(SEQUENCIA_ABATE) FROM MIRVO_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 2)"))
-                             .toInt();
+    executa(
+        QStringLiteral("UPDATE MIRVO_MAT.CAMARA SET CAPACIDADE = %1 WHERE ID_CAMARA = (SELECT ID_CAMARA FROM "
+                       "MIRVO_MAT.ENDERECO_ALMOXARIFADO WHERE DESCRICAO = '%2')")
+            .arg(kCapacidadeCamara)
+            .arg(kEndereco1));
+    const int pesagens =
+        escalar(
+            QStringLiteral("SELECT COUNT(1) FROM MIRVO_PEC.CARCACA_PESAGEM C, "
+                           "MIRVO_PEC.REGISTRO_ABATE R WHERE R.ID_LOTE_ABATE = C.ID_LOTE_ABATE "
+                           "AND R.CODIGO_EMPRESA = 2 AND R.SEQUENCIA_ABATE = (SELECT "
+                           "MIN(SEQUENCIA_ABATE) FROM MIRVO_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 2)"))
+            .toInt();
     ASSERT_GT(pesagens, 100);
 
     QStringList crachas;
     {
-        mirvo::db::SqlStatement consulta(conexao, QStringLiteral("SELECT SUBSTR(CRACHA, 1, 4) FROM MIRVO_PEC.REGISTRO_ABATE "
-                                                               "WHERE CODIGO_EMPRESA = 2 AND DATA_ABATE = TRUNC(SYSDATE) "
-                                                               "ORDER BY SEQUENCIA_ABATE"));
+        mirvo::db::SqlStatement consulta(
+            conexao, QStringLiteral("SELECT SUBSTR(CRACHA, 1, 4) FROM MIRVO_PEC.REGISTRO_ABATE "
+                                    "WHERE CODIGO_EMPRESA = 2 AND DATA_ABATE = TRUNC(SYSDATE) "
+                                    "ORDER BY SEQUENCIA_ABATE"));
         consulta.execute();
         while (consulta.next())
             crachas << consulta.value(0).toString();
@@ -165,32 +174,36 @@ TEST_P(CorridaGravacao, TwoStationsNeverShareAWeighingNorOverfillAPlace)
     EXPECT_GE(recusas.value(kCamaraCheia), 1);
     EXPECT_GE(recusas.value(kEnderecoCheio), 1);
 
-    const int duplicadas = escalar(QStringLiteral("SELECT COUNT(1) FROM (SELECT ID_CARCACA_PESAGEM FROM "
-                                                  "MIRVO_PEC.REGISTRO_ABATE WHERE ID_CARCACA_PESAGEM IS NOT NULL "
-                                                  "GROUP BY ID_CARCACA_PESAGEM HAVING COUNT(1) > 1) X"))
-                               .toInt();
+    const int duplicadas =
+        escalar(QStringLiteral("SELECT COUNT(1) FROM (SELECT ID_CARCACA_PESAGEM FROM "
+                               "MIRVO_PEC.REGISTRO_ABATE WHERE ID_CARCACA_PESAGEM IS NOT NULL "
+                               "GROUP BY ID_CARCACA_PESAGEM HAVING COUNT(1) > 1) X"))
+            .toInt();
     std::cout << "weighings linked to two records: " << duplicadas << "\n";
     EXPECT_EQ(duplicadas, 0);
-    EXPECT_EQ(escalar(QStringLiteral("SELECT COUNT(1) FROM MIRVO_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 2 AND "
-                                     "CLASSIFICADO = 1 AND ID_CARCACA_PESAGEM IS NOT NULL"))
-                  .toInt(),
-              pesagens);
+    EXPECT_EQ(
+        escalar(QStringLiteral("SELECT COUNT(1) FROM MIRVO_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 2 AND "
+                               "CLASSIFICADO = 1 AND ID_CARCACA_PESAGEM IS NOT NULL"))
+            .toInt(),
+        pesagens);
     // Mode 0: the unweighed classified pieces fill the first address exactly; the chamber holds its capacity.
-    EXPECT_EQ(escalar(QStringLiteral("SELECT COUNT(1) FROM MIRVO_PEC.REGISTRO_ABATE R JOIN "
-                                     "MIRVO_MAT.ENDERECO_ALMOXARIFADO E ON E.ID_ENDERECO_ALMOXARIFADO = "
-                                     "R.ID_ENDERECO_ALMOXARIFADO WHERE E.DESCRICAO = '%1' AND R.CLASSIFICADO = 1 AND "
-                                     "R.ID_CARCACA_PESAGEM IS NULL")
+    EXPECT_EQ(escalar(QStringLiteral(
+                          "SELECT COUNT(1) FROM MIRVO_PEC.REGISTRO_ABATE R JOIN "
+                          "MIRVO_MAT.ENDERECO_ALMOXARIFADO E ON E.ID_ENDERECO_ALMOXARIFADO = "
+                          "R.ID_ENDERECO_ALMOXARIFADO WHERE E.DESCRICAO = '%1' AND R.CLASSIFICADO = 1 AND "
+                          "R.ID_CARCACA_PESAGEM IS NULL")
                           .arg(kEndereco1))
                   .toInt(),
               kPosicoes);
-    EXPECT_EQ(escalar(QStringLiteral("SELECT COUNT(1) FROM MIRVO_PEC.REGISTRO_ABATE R JOIN "
-                                     "MIRVO_MAT.ENDERECO_ALMOXARIFADO E ON E.ID_ENDERECO_ALMOXARIFADO = "
-                                     "R.ID_ENDERECO_ALMOXARIFADO WHERE E.ID_CAMARA = (SELECT ID_CAMARA FROM "
-                                     "MIRVO_MAT.ENDERECO_ALMOXARIFADO WHERE DESCRICAO = '%1') AND R.DATA_ABATE = "
-                                     "TRUNC(SYSDATE)")
-                          .arg(kEndereco1))
-                  .toInt(),
-              kCapacidadeCamara);
+    EXPECT_EQ(
+        escalar(QStringLiteral("SELECT COUNT(1) FROM MIRVO_PEC.REGISTRO_ABATE R JOIN "
+                               "MIRVO_MAT.ENDERECO_ALMOXARIFADO E ON E.ID_ENDERECO_ALMOXARIFADO = "
+                               "R.ID_ENDERECO_ALMOXARIFADO WHERE E.ID_CAMARA = (SELECT ID_CAMARA FROM "
+                               "MIRVO_MAT.ENDERECO_ALMOXARIFADO WHERE DESCRICAO = '%1') AND R.DATA_ABATE = "
+                               "TRUNC(SYSDATE)")
+                    .arg(kEndereco1))
+            .toInt(),
+        kCapacidadeCamara);
     EXPECT_EQ(um.gravados + dois.gravados, kCapacidadeCamara);
 }
 

@@ -71,6 +71,14 @@ QVariant GravacaoTeste::coluna(int sequencia, const QString& nome)
                        .arg(sequencia));
 }
 
+QVariant GravacaoTeste::idEndereco(const char* descricao)
+{
+    return escalar(
+        QStringLiteral("SELECT ID_ENDERECO_ALMOXARIFADO FROM MIRVO_MAT.ENDERECO_ALMOXARIFADO WHERE "
+                       "DESCRICAO = '%1'")
+            .arg(QLatin1String(descricao)));
+}
+
 int GravacaoTeste::anomalias(int sequencia, const QString& motivo)
 {
     return escalar(QStringLiteral(

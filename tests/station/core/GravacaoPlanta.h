@@ -26,6 +26,8 @@ protected:
     QString grava();
     // A column of a record of company 1 by sequence, as stored.
     QVariant coluna(int sequencia, const QString& nome);
+    // The key of an address by its description.
+    QVariant idEndereco(const char* descricao);
     // Anomaly rows of a record of company 1 with a reason.
     int anomalias(int sequencia, const QString& motivo);
 

@@ -14,13 +14,6 @@ const QString kOk = QStringLiteral("ok");
 class PesagemEndereco : public GravacaoTeste
 {
 protected:
-    QVariant idEndereco(const char* descricao)
-    {
-        return escalar(
-            QStringLiteral("SELECT ID_ENDERECO_ALMOXARIFADO FROM MIRVO_MAT.ENDERECO_ALMOXARIFADO WHERE "
-                           "DESCRICAO = '%1'")
-                .arg(QLatin1String(descricao)));
-    }
     QString lote(int sequencia) { return coluna(sequencia, QStringLiteral("ID_LOTE_ABATE")).toString(); }
     QVariant primeiraPesagem(int sequencia)
     {

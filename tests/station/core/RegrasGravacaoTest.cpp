@@ -16,13 +16,6 @@ const QString kOk = QStringLiteral("ok");
 class RegrasGravacao : public GravacaoTeste
 {
 protected:
-    QVariant idEndereco(const char* descricao)
-    {
-        return escalar(
-            QStringLiteral("SELECT ID_ENDERECO_ALMOXARIFADO FROM MIRVO_MAT.ENDERECO_ALMOXARIFADO WHERE "
-                           "DESCRICAO = '%1'")
-                .arg(QLatin1String(descricao)));
-    }
     // A species of the gender, and the record's species set to it.
     int especieDoGenero(int sequencia, int genero)
     {
