@@ -6,79 +6,19 @@
 //   MIRVO_BENCH_DATABASE=postgresql://USER@HOST:PORT/DB MIRVO_BENCH_PASSWORD=...
 //   build/benchmarks/station/bench_station
 // Without MIRVO_BENCH_DATABASE a small demo plant is built in a temporary folder.
-#include "database/Connection.h"
-#include "database/DemoPlant.h"
-#include "database/SqlStatement.h"
-#include "host/ScriptedOperatorInteraction.h"
-#include "host/SharedRoutines.h"
+#include "PlantaBenchmark.h"
 #include "station/core/IdentificacaoCarcaca.h"
-#include "station/core/InteracaoEstacao.h"
-#include "station/core/NucleoEstacao.h"
-
-#include "Percentil.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <memory>
-#include <vector>
 
 using namespace mirvo;
+using mirvo::bench::percentil;
+using mirvo::bench::Planta;
+using mirvo::bench::planta;
 
 namespace {
-
-struct Planta
-{
-    QTemporaryDir dir;
-    std::unique_ptr<db::Connection> conexao;
-    host::ScriptedOperatorInteraction operador;
-    station::InteracaoEstacaoRoteirizada interacao;
-    std::unique_ptr<station::NucleoEstacao> nucleo;
-    QStringList pacotes;
-    QDate hoje;
-
-    Planta()
-    {
-        const QString banco = qEnvironmentVariable("MIRVO_BENCH_DATABASE");
-        const bool propria = banco.isEmpty();
-        conexao = std::make_unique<db::Connection>(db::ConnectionSettings{
-            propria ? QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("demo.db")) : banco,
-            {},
-            qEnvironmentVariable("MIRVO_BENCH_PASSWORD")});
-        conexao->open(propria ? db::OpenMode::CreateIfMissing : db::OpenMode::ExistingDatabase);
-        if (propria)
-            db::demo::buildDemoPlant(*conexao, db::demo::DemoPlantOptions{});
-        conexao->setSessionCompany(db::demo::kBandWiseCompany);
-
-        nucleo = std::make_unique<station::NucleoEstacao>(*conexao, operador, interacao);
-        nucleo->CarregaEstacao();
-        nucleo->estado.vTipoSequenciaAbate =
-            host::LeConfiguracao(*conexao, QStringLiteral("TIPO_SEQUENCIA_ABATE"));
-        nucleo->CarregaParametros();
-        hoje = host::DataHoraServidor(*conexao).date();
-        nucleo->dados.DataAbate = [this] { return hoje; };
-
-        db::SqlStatement badges(*conexao,
-                                QStringLiteral("SELECT CRACHA FROM MIRVO_PEC.REGISTRO_ABATE WHERE "
-                                               "CODIGO_EMPRESA = :EMPRESA AND DATA_ABATE = :DATA AND "
-                                               "NVL(CLASSIFICADO, 0) = 0 ORDER BY SEQUENCIA_ABATE"));
-        badges.setParameter(QStringLiteral("EMPRESA"), db::demo::kBandWiseCompany);
-        badges.setParameter(QStringLiteral("DATA"), hoje.startOfDay());
-        badges.execute();
-        const QString data = hoje.toString(QStringLiteral("dd.MM.yyyy"));
-        while (badges.next())
-            pacotes << badges.value(0).toString().section(QLatin1Char('/'), 0, 0) + QLatin1Char('.') + data +
-                           QStringLiteral(".A");
-    }
-};
-
-Planta& planta()
-{
-    static Planta instancia;
-    return instancia;
-}
 
 void BM_PacoteAteRegistroAberto(benchmark::State& state)
 {
@@ -106,8 +46,8 @@ void BM_PacoteAteRegistroAberto(benchmark::State& state)
         state.SetIterationTime(decorrido.count());
         tempos.push_back(decorrido.count() * 1000.0);
     }
-    state.counters["p50_ms"] = bench::percentil(tempos, 0.50);
-    state.counters["p99_ms"] = bench::percentil(tempos, 0.99);
+    state.counters["p50_ms"] = percentil(tempos, 0.50);
+    state.counters["p99_ms"] = percentil(tempos, 0.99);
     state.counters["badges"] = static_cast<double>(p.pacotes.size());
 }
 

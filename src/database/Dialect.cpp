@@ -33,6 +33,30 @@ QString Dialect::objectName(const QString& schema, const QString& name) const
     return {};
 }
 
+QString Dialect::lockRows(const QString& alias, const QString& keyColumn, bool firstFreeOnly) const
+{
+    switch (engine_) {
+    case Engine::SQLite:
+        return firstFreeOnly ? QStringLiteral(" LIMIT 1") : QString();
+    case Engine::PostgreSQL:
+        return firstFreeOnly ? QStringLiteral(" LIMIT 1 FOR UPDATE OF %1 SKIP LOCKED").arg(alias)
+                             : QStringLiteral(" FOR UPDATE OF %1").arg(alias);
+    case Engine::Oracle:
+        // Oracle locks at fetch time and takes no row limit beside FOR UPDATE; the caller reads one row.
+        return QStringLiteral(" FOR UPDATE OF %1.%2%3")
+            .arg(alias, keyColumn, firstFreeOnly ? QStringLiteral(" SKIP LOCKED") : QString());
+    }
+    return {};
+}
+
+QString Dialect::transactionLock() const
+{
+    if (engine_ == Engine::PostgreSQL)
+        return QStringLiteral(
+            "SELECT pg_advisory_xact_lock(CAST(:CLASSE AS INTEGER), CAST(:CHAVE AS INTEGER))");
+    return {};
+}
+
 PreparedText Dialect::prepare(const QString& suiteSql) const
 {
     auto it = cache_.constFind(suiteSql);

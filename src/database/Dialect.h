@@ -37,6 +37,15 @@ public:
     static bool isSuiteSchema(const QString& name);
     static const QStringList& suiteSchemas();
 
+    // Ends a query so that the rows it reads of `alias` stay locked until the transaction ends. With
+    // firstFreeOnly it reads at most one row and passes over rows another transaction holds instead of
+    // waiting for them. The embedded engine needs no clause: its write transaction keeps every other
+    // writer out from its first statement.
+    QString lockRows(const QString& alias, const QString& keyColumn, bool firstFreeOnly) const;
+    // A statement that holds a named lock (:CLASSE, :CHAVE, two integers) until the transaction ends, for
+    // rows the station may read but not change; empty where there is none (the caller locks the rows).
+    QString transactionLock() const;
+
 private:
     PreparedText translate(const QString& suiteSql) const;
 

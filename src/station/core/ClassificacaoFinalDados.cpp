@@ -95,6 +95,7 @@ TClassificacaoFinalDados::TClassificacaoFinalDados(db::Connection& connection)
         lista->afterOpen = [this](CachedDataSet& aberta) { ApontaEscolha(aberta); };
 
     declara(CDS_Camara, sql::Q_Camara());
+    cds_Endereco.afterScroll = [this](CachedDataSet&) { cds_EnderecoAfterScroll(); };
     declara(cds_Ocorrencia, sql::Q_Ocorrencia());
     cds_OcorrenciaQualidade.open();
 
@@ -203,6 +204,21 @@ void TClassificacaoFinalDados::cds_EspecieAfterScroll()
     cds_Idade.setParameter(QStringLiteral("ID_ESPECIE"),
                            cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")));
     cds_Idade.open();
+}
+
+void TClassificacaoFinalDados::cds_EnderecoAfterScroll()
+{
+    // The chamber panel follows the address chosen.
+    if (!DataAbate)
+        return;
+    CDS_Camara.close();
+    CDS_Camara.setParameter(QStringLiteral("data_abate"), DataAbate().startOfDay());
+    CDS_Camara.setParameter(
+        QStringLiteral("id_endereco_almoxarifado"),
+        cds_Endereco.isEmpty() ? QVariant() : cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")));
+    CDS_Camara.setParameter(QStringLiteral("utiliza_desclassificacao_banda"),
+                            ParametroInteiro(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA")) == 1 ? 1 : 0);
+    CDS_Camara.open();
 }
 
 void TClassificacaoFinalDados::qryParametroBalancaAfterOpen()

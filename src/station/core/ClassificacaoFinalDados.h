@@ -103,6 +103,7 @@ public:
     void cds_EspecieBeforeOpen();
     void cds_EspecieAfterOpen();
     void cds_EspecieAfterScroll();
+    void cds_EnderecoAfterScroll();
     void qryParametroBalancaAfterOpen();
     void cdsParametroBalancaAfterPost();
     void cds_ClassificadosBeforeOpen();

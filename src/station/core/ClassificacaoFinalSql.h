@@ -23,6 +23,13 @@ template <typename Comando> void aplicaTiposParametros(Comando& comando, const D
         comando.setParameterType(nome, tipo);
 }
 
+// Gives a statement the text of a declaration, with what the caller appends (a row lock), and its types.
+inline void prepara(db::SqlStatement& comando, const Declaracao& declaracao, const QString& sufixo = {})
+{
+    comando.setSql(declaracao.texto + sufixo);
+    aplicaTiposParametros(comando, declaracao);
+}
+
 // ---- Record, lookup lists, chamber, parameters, summaries
 Declaracao Q_Registro();
 Declaracao Q_Especie();
@@ -64,5 +71,22 @@ Declaracao Q_EnviaClassificacaoAbate();
 Declaracao Q_EnviaPesoResgate();
 Declaracao Q_Grf();
 Declaracao Q_Campos();
+
+// ---- Address rules, weighing link and update
+Declaracao EnderecoBloqueado();
+Declaracao CapacidadeEndereco();
+Declaracao ProdutoEspecie();
+Declaracao MisturaProdutos();
+Declaracao TravaEndereco(); // the caller appends the dialect's row lock
+Declaracao TravaCamara();
+// The weighings of the lot no record has taken, oldest first; porBanda: for band B only records whose
+// band B is classified are takers. The caller appends the dialect's first-free-row lock.
+Declaracao PesagemLivre(bool porBanda);
+Declaracao PesagemTomada(bool porBanda);
+Declaracao PesoTotal();
+Declaracao ClassePeso();
+Declaracao AtualizaPesagem();
+Declaracao ControlaClassificacaoRaca();
+Declaracao ExcluiHistoricoMotivo();
 
 } // namespace mirvo::station::sql

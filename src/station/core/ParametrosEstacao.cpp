@@ -84,6 +84,11 @@ bool ParametrosEstacao::usaEnderecamento() const
     return inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1 && !planoArmazenagem;
 }
 
+bool ParametrosEstacao::usaPlanoArmazenagem() const
+{
+    return fontes_.planoArmazenagem.toInt() == 1;
+}
+
 bool ParametrosEstacao::listaClassificados() const
 {
     return inteiro(QStringLiteral("MODO_CLASSIFICACAO_FINAL")) == 0;

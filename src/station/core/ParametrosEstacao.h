@@ -40,7 +40,8 @@ public:
 
     // ---- Window
     bool informaIdade() const;
-    bool usaEnderecamento() const; // addressing here, and no storage plan on the production line
+    bool usaEnderecamento() const;    // addressing here, and no storage plan on the production line
+    bool usaPlanoArmazenagem() const; // the production line of the date stores by its plan
     bool listaClassificados() const;
     bool apontaOcorrencias() const;
     bool solicitaSenhaManual() const;
