@@ -19,6 +19,8 @@ namespace mirvo::station {
 
 enum class Passo;
 struct EstadoComandos;
+class GravacaoClassificacao;
+class VisaoGravacao;
 
 // The workstation has no row of printer ports for the session company.
 class TEstacaoNaoEncontrada : public Error
@@ -44,6 +46,7 @@ public:
     NucleoEstacao& nucleo() { return *nucleo_; }
     IdentificacaoCarcaca& identificacao() { return identificacao_; }
     labels::TImprimeEtqClass* impressaoEtiquetas() const { return vImpressaoEtq.get(); }
+    GravacaoClassificacao& gravacao() { return *gravacao_; }
 
     // ---- Entry points of the commands whose flows come later; each is a no-op until its flow exists.
     // The save-and-print flow (B_Grava, F9, the automatic save after an identification).
@@ -135,6 +138,13 @@ private:
     bool exibindo_ = false;                 // the show step is running
     std::optional<int> fechamentoPendente_; // a close asked for while the show step ran
     bool alternandoManual_ = false;         // the manual switch is being turned off by its own handler
+
+    // ---- Save-and-print flow
+    friend class VisaoJanelaGravacao;
+    void ligaGravacao();
+    void SinalizaGravacao();
+    std::unique_ptr<VisaoGravacao> visaoGravacao_;
+    std::unique_ptr<GravacaoClassificacao> gravacao_;
 };
 
 } // namespace mirvo::station

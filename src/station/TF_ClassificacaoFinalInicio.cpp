@@ -12,6 +12,7 @@
 #include "station/QtInteracaoEstacao.h"
 #include "station/SomPlayer.h"
 #include "station/core/ClassificacaoFinalSql.h"
+#include "station/core/GravacaoClassificacao.h"
 #include "ui/DBEdit.h"
 #include "ui/DBLookupComboBox.h"
 
@@ -50,6 +51,7 @@ TF_ClassificacaoFinal::TF_ClassificacaoFinal(db::Connection& connection, QWidget
     dados_.DataAbate = [this] { return DataAbateSelecionada(); };
     dados_.aoAbrirLista = [this](db::CachedDataSet& lista) { ApontaEscolha(lista); };
     criaElementos();
+    ligaGravacao();
     FormCreate();
 }
 

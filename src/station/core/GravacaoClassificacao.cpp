@@ -159,6 +159,8 @@ DesfechoGravacao GravacaoClassificacao::grava()
 
     const QString erro = transacao(dataAbate);
     if (!posGravacao_.vConfirmaTransacao) {
+        // What the post applied is undone in the database but not in the row read: read again next time.
+        registro.close();
         nucleo_.AtualizaCamara(dataAbate);
         if (!erro.isEmpty())
             nucleo_.ExibeMensagem(erro, 12);

@@ -1,0 +1,143 @@
+// The save-and-print flow as the window drives it: B_Grava, F9 and the automatic save reach the core's flow;
+// the window answers what the flow reads (badge, date, address, choosers) and does what it asks (focus,
+// reset, the gauge while labels print, the success sound).
+#include "station/TF_ClassificacaoFinal.h"
+
+#include "labels/ImprimeEtqClass.h"
+#include "station/SomPlayer.h"
+#include "station/core/GravacaoClassificacao.h"
+#include "ui/DBEdit.h"
+#include "ui/DBLookupComboBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+namespace mirvo::station {
+
+namespace {
+
+class GaugeBarra final : public labels::ProgressGauge
+{
+public:
+    explicit GaugeBarra(QProgressBar* barra) : barra_(barra) {}
+    void setVisible(bool visible) override { barra_->setVisible(visible); }
+    void setMaximum(int maximum) override { barra_->setMaximum(maximum); }
+    void setPosition(int position) override
+    {
+        barra_->setValue(position);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    int position() const override { return barra_->value(); }
+
+private:
+    QProgressBar* barra_;
+};
+
+class LegendaRotulo final : public labels::ProgressCaption
+{
+public:
+    explicit LegendaRotulo(QLabel* rotulo) : rotulo_(rotulo) {}
+    void setVisible(bool visible) override { rotulo_->setVisible(visible); }
+
+private:
+    QLabel* rotulo_;
+};
+
+void focaSePuder(QWidget* widget)
+{
+    if (widget->isVisible() && widget->isEnabled())
+        widget->setFocus();
+}
+
+} // namespace
+
+class VisaoJanelaGravacao final : public VisaoGravacao
+{
+public:
+    explicit VisaoJanelaGravacao(TF_ClassificacaoFinal& janela) : j_(janela) {}
+
+    QString textoCracha() const override { return j_.ui_.EditCracha->text(); }
+    bool crachaComFoco() const override { return j_.ui_.EditCracha->hasFocus(); }
+    QDate dataAbate() const override { return j_.DataAbateSelecionada(); }
+    QString textoDataAbate() const override { return j_.ui_.cxDateEditDataAbate->text(); }
+    QString textoEndereco() const override { return j_.ui_.DBEditEnderecamento->text(); }
+    bool especieEscolhida() const override { return !j_.ui_.DBLookupComboBox1->KeyValue().isNull(); }
+    QString textoEspecie() const override { return j_.ui_.DBEditEspecie->text(); }
+    ContextoIdentificacao contextoIdentificacao() const override { return j_.contextoIdentificacao(); }
+    void aplicaIdentificacao(const ResultadoIdentificacao& resultado) override { j_.aplica(resultado); }
+    bool escolhaEnderecoVisivel() const override { return j_.ui_.DBLookupComboBox5->isVisible(); }
+    bool enderecoVisivel() const override { return j_.ui_.DBEditEnderecamento->isVisible(); }
+    bool painelOcorrencias() const override { return j_.ui_.pnlOcorrenciasQualidades->isVisible(); }
+    bool impressaoAutomaticaManual() const override
+    {
+        return j_.ui_.CheckBoxEtiqueta->isChecked() && j_.ui_.CheckBoxManual->isChecked();
+    }
+
+    void exibeEndereco() override
+    {
+        const db::CachedDataSet& enderecos = j_.dados_.cds_Endereco;
+        j_.ui_.DBLookupComboBox5->followCurrentRow();
+        if (enderecos.isActive() && !enderecos.isEmpty())
+            j_.ui_.DBEditEnderecamento->setText(enderecos.value(QStringLiteral("DESCRICAO")).toString());
+    }
+    void focaEscolhaEndereco() override { focaSePuder(j_.ui_.DBLookupComboBox5); }
+    void focaCracha(bool limpa) override
+    {
+        if (limpa)
+            j_.ui_.EditCracha->clear();
+        focaSePuder(j_.ui_.EditCracha);
+    }
+    void exibePainelLotes(bool visivel) override { j_.ui_.pnlClassificados->setVisible(visivel); }
+
+    void reinicia() override
+    {
+        const ElementosClassificacaoFinal& ui = j_.ui_;
+        for (QWidget* escolha :
+             {static_cast<QWidget*>(ui.DBLookupComboBox1), static_cast<QWidget*>(ui.DBLookupComboBox2),
+              static_cast<QWidget*>(ui.DBLookupComboBox3), static_cast<QWidget*>(ui.DBLookupComboBox4),
+              static_cast<QWidget*>(ui.DBLookupComboBox5)})
+            escolha->hide();
+        if (ui.pnlIdade->isVisible())
+            ui.cmbIdade->hide();
+        ui.EditCracha->clear();
+        ui.CheckBoxManual->setChecked(false);
+        j_.CheckBoxClick(false);
+        focaSePuder(ui.EditCracha);
+        j_.SinalizaGravacao();
+    }
+
+private:
+    TF_ClassificacaoFinal& j_;
+};
+
+void TF_ClassificacaoFinal::ligaGravacao()
+{
+    visaoGravacao_ = std::make_unique<VisaoJanelaGravacao>(*this);
+    gravacao_ = std::make_unique<GravacaoClassificacao>(*nucleo_, identificacao_, *visaoGravacao_);
+    gravacao_->imprimeEtiquetas = [this](const QString& cracha, const QString& banda) {
+        if (!vImpressaoEtq)
+            return;
+        GaugeBarra gauge(ui_.Gauge1);
+        LegendaRotulo legenda(ui_.lblEtiquetas);
+        vImpressaoEtq->imprimirEtiquetas(&gauge, &legenda, cracha, false, 0, QString(), banda);
+    };
+    GravaClassificacao = [this] { gravacao_->Grava(); };
+}
+
+void TF_ClassificacaoFinal::SinalizaGravacao()
+{
+    try {
+        if (ui_.PlayerOK->Enabled)
+            ui_.PlayerOK->Play();
+        else
+            QApplication::beep();
+    } catch (...) {
+        // The sound never stops the station.
+    }
+}
+
+} // namespace mirvo::station
