@@ -72,6 +72,8 @@ void GravacaoTeste::SetUp()
     relatorios.clear();
     recusaPost.clear();
     erroPost.clear();
+    enderecoPost.clear();
+    destinoPost.clear();
     erroImpressao.clear();
     erroServico.clear();
     banco_ = ScratchDatabase::copyOf(modelo(GetParam()));
@@ -98,6 +100,10 @@ void GravacaoTeste::SetUp()
                               ? QStringLiteral("CLASSIFICADO_BANDA_B")
                               : QStringLiteral("CLASSIFICADO"),
                           1);
+        if (!enderecoPost.isNull())
+            registro.setValue(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), enderecoPost);
+        if (!destinoPost.isNull())
+            registro.setValue(QStringLiteral("PROCEDENCIA_CLASSFINAL"), destinoPost);
     };
     gravacao_->imprimeEtiquetas = [this](const QString& cracha, const QString& banda) {
         impressoes.push_back({cracha, banda, conexao_->inTransaction(), operador_.shown().size()});

@@ -92,6 +92,9 @@ protected:
     // The stand-in posting rules: a message and a SilentAbort, or an error, instead of the marks.
     QString recusaPost;
     QString erroPost;
+    // Address (side A) and final destination the stand-in writes with the marks, when set.
+    QVariant enderecoPost;
+    QVariant destinoPost;
     std::vector<Impressao> impressoes;
     QString erroImpressao;
     QString erroServico;
