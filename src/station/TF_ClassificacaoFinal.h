@@ -143,6 +143,7 @@ private:
     friend class VisaoJanelaGravacao;
     void ligaGravacao();
     void SinalizaGravacao();
+    void bEstornoClick();
     std::unique_ptr<VisaoGravacao> visaoGravacao_;
     std::unique_ptr<GravacaoClassificacao> gravacao_;
 };

@@ -3,8 +3,10 @@
 // reset, the gauge while labels print, the success sound).
 #include "station/TF_ClassificacaoFinal.h"
 
+#include "host/OperatorInteraction.h"
 #include "labels/ImprimeEtqClass.h"
 #include "station/SomPlayer.h"
+#include "station/core/EstornoUltimaClassificacao.h"
 #include "station/core/GravacaoClassificacao.h"
 #include "ui/DBEdit.h"
 #include "ui/DBLookupComboBox.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QToolButton>
 
 namespace mirvo::station {
 
@@ -126,6 +129,18 @@ void TF_ClassificacaoFinal::ligaGravacao()
         vImpressaoEtq->imprimirEtiquetas(&gauge, &legenda, cracha, false, 0, QString(), banda);
     };
     GravaClassificacao = [this] { gravacao_->Grava(); };
+    connect(ui_.bEstorno, &QToolButton::clicked, this, [this] { bEstornoClick(); });
+}
+
+void TF_ClassificacaoFinal::bEstornoClick()
+{
+    try {
+        EstornoUltimaClassificacao(*nucleo_).bEstornoClick(DataAbateSelecionada());
+    } catch (const SilentAbort&) {
+    } catch (const Error& e) {
+        nucleo_->operador.showMessage(host::MessageKind::Error, e.message());
+    }
+    ui_.DBLookupComboBox5->followCurrentRow();
 }
 
 void TF_ClassificacaoFinal::SinalizaGravacao()

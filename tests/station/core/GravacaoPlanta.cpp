@@ -100,6 +100,8 @@ void GravacaoTeste::SetUp()
                               ? QStringLiteral("CLASSIFICADO_BANDA_B")
                               : QStringLiteral("CLASSIFICADO"),
                           1);
+        if (nucleo_->estado.vBanda == QStringLiteral("B"))
+            registro.setValue(QStringLiteral("DATA_CLASS_BANDA_B"), host::DataHoraServidor(*conexao_));
         if (!enderecoPost.isNull())
             registro.setValue(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), enderecoPost);
         if (!destinoPost.isNull())

@@ -161,4 +161,28 @@ TEST_F(StationSave, AnErrorInsideThePostRollsBackAndLeavesTheWindowUsable)
     EXPECT_TRUE(el<QLineEdit>(w, "EditCracha")->hasFocus());
 }
 
+TEST_F(StationSave, TheReversalButtonReversesTheNewestSide)
+{
+    f_.options.confirmGender = false;
+    f_.options.classificationMode = 0; // the classified list and the reversal button show
+    f_.options.weighedPercent = 0;
+    auto& w = abre();
+    ASSERT_TRUE(f_.visible("bEstorno"));
+    for (const char* packet : {"002105122025A\r", "002205122025A\r"}) {
+        device_.send(QByteArray(packet));
+        QTRY_VERIFY_WITH_TIMEOUT(classificado(QByteArray(packet).mid(2, 2).toInt()) == 1, 5000);
+    }
+    f_.operador().clear();
+    f_.operador().answerNext(true);
+    el<QToolButton>(w, "bEstorno")->click();
+    EXPECT_EQ(f_.operador().texts(),
+              QStringList{QStringLiteral("Confirma o Estorno da Última Classificação realizada ?")});
+    EXPECT_EQ(classificado(22), 0);
+    EXPECT_EQ(classificado(21), 1);
+    EXPECT_FALSE(f_.connection().inTransaction());
+    // The list shows what is left: 21 on top.
+    EXPECT_EQ(w.nucleo().dados.CDS_CarcacasClassificadas.value(QStringLiteral("SEQUENCIA_ABATE")).toInt(),
+              21);
+}
+
 } // namespace
