@@ -144,6 +144,7 @@ private:
     void ligaGravacao();
     void SinalizaGravacao();
     void bEstornoClick();
+    void ligaOcorrencias();
     std::unique_ptr<VisaoGravacao> visaoGravacao_;
     std::unique_ptr<GravacaoClassificacao> gravacao_;
 };

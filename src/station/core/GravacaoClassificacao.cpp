@@ -68,7 +68,9 @@ DesfechoGravacao GravacaoClassificacao::grava()
     db::CachedDataSet& registro = dados.cds_Registro;
     const ParametrosEstacao& parametros = nucleo_.parametros;
 
-    if (visao_.crachaComFoco()) {
+    // The record of the badge shown is already open in edit: reading it again would drop the occurrences
+    // noted for it.
+    if (visao_.crachaComFoco() && !registroDoCampo()) {
         ResultadoIdentificacao resultado =
             identificacao_.ProcessaCrachaDigitado(visao_.textoCracha(), visao_.contextoIdentificacao());
         resultado.grava = false; // this is the save
@@ -169,6 +171,19 @@ DesfechoGravacao GravacaoClassificacao::grava()
     }
     aposGravar(dataAbate);
     return DesfechoGravacao::Gravado;
+}
+
+bool GravacaoClassificacao::registroDoCampo() const
+{
+    const db::CachedDataSet& registro = nucleo_.dados.cds_Registro;
+    if (registro.state() != db::CachedDataSet::State::Edit)
+        return false;
+    const QString texto = visao_.textoCracha().trimmed();
+    const bool porCracha = nucleo_.parametros.identificaPorCracha();
+    const QString cracha = porCracha ? texto : texto.left(4);
+    const QString banda = porCracha ? QStringLiteral("AB") : bandaDoCodigo(texto);
+    return !cracha.isEmpty() && banda == nucleo_.estado.vBanda &&
+           registro.value(QStringLiteral("CRACHA")).toString().startsWith(cracha);
 }
 
 bool GravacaoClassificacao::verificaData(const QDate& dataAbate)

@@ -71,6 +71,7 @@ public:
 
 private:
     DesfechoGravacao grava();
+    bool registroDoCampo() const;
     bool verificaData(const QDate& dataAbate);
     bool verificaEndereco();
     QString transacao(const QDate& dataAbate);

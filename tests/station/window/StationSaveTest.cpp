@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +185,48 @@ TEST_F(StationSave, TheReversalButtonReversesTheNewestSide)
     // The list shows what is left: 21 on top.
     EXPECT_EQ(w.nucleo().dados.CDS_CarcacasClassificadas.value(QStringLiteral("SEQUENCIA_ABATE")).toInt(),
               21);
+}
+
+TEST_F(StationSave, TheOccurrencePanelStoresItsPairsWithTheBandRule)
+{
+    f_.options.confirmGender = true;
+    auto& w = abre();
+    ASSERT_TRUE(f_.visible("pnlOcorrenciasQualidades"));
+    device_.send(QByteArray("002305122025A\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.nucleo().dados.cds_Registro.state() == mirvo::db::CachedDataSet::State::Edit,
+                             5000);
+
+    // HEMATOMA noted for band B, twice: the second is refused; then ABSCESSO for band A.
+    auto* banda = el<QComboBox>(w, "cmbBanda");
+    auto* ocorrencia = el<mirvo::ui::TDBLookupComboBox>(w, "cmbOcorrencia");
+    auto* mais = el<QPushButton>(w, "btnAdicionarOcorrencia");
+    banda->setCurrentIndex(1);
+    Q_EMIT banda->activated(1);
+    ASSERT_TRUE(ocorrencia->setKeyValue(1));
+    f_.operador().clear();
+    mais->click();
+    mais->click();
+    EXPECT_EQ(f_.operador().texts(),
+              QStringList{QStringLiteral("Operação não permitida! Já adicionado a ocorrência "
+                                         "HEMATOMA para a banda B. Por favor verifique. ")});
+    banda->setCurrentIndex(0);
+    Q_EMIT banda->activated(0);
+    ASSERT_TRUE(ocorrencia->setKeyValue(3));
+    mais->click();
+    EXPECT_EQ(w.nucleo().dados.cds_OcorrenciaQualidade.recordCount(), 2);
+
+    f_.operador().clear();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_F9);
+    EXPECT_TRUE(f_.operador().shown().empty()) << f_.operador().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(classificado(23), 1);
+    // A band-A save stores both with band A.
+    EXPECT_EQ(
+        f_.scalar(QStringLiteral("SELECT COUNT(*) FROM MIRVO_PEC.REGISTRO_ABATE_OCORRENCIA ro JOIN "
+                                 "MIRVO_PEC.REGISTRO_ABATE r ON r.ID_REGISTRO_ABATE = ro.ID_REGISTRO_ABATE "
+                                 "WHERE r.CODIGO_EMPRESA = 1 AND r.SEQUENCIA_ABATE = 23 AND ro.BANDA = 'A'"))
+            .toInt(),
+        2);
+    EXPECT_FALSE(w.nucleo().dados.cds_OcorrenciaQualidade.isActive());
 }
 
 } // namespace
