@@ -6,6 +6,7 @@
 #include "host/OperatorInteraction.h"
 #include "labels/ImprimeEtqClass.h"
 #include "station/SomPlayer.h"
+#include "station/TF_ClassificacaoFinalMotivo.h"
 #include "station/core/EstornoUltimaClassificacao.h"
 #include "station/core/GravacaoClassificacao.h"
 #include "ui/DBEdit.h"
@@ -127,6 +128,18 @@ void TF_ClassificacaoFinal::ligaGravacao()
         GaugeBarra gauge(ui_.Gauge1);
         LegendaRotulo legenda(ui_.lblEtiquetas);
         vImpressaoEtq->imprimirEtiquetas(&gauge, &legenda, cracha, false, 0, QString(), banda);
+    };
+    gravacao_->posGravacao().motivoDesclassificacao = [this](double prioridade, const QString& sigla) {
+        const auto atual = [](const db::CachedDataSet& dados, const QString& campo) {
+            return dados.isActive() && !dados.isEmpty() ? dados.value(campo) : QVariant();
+        };
+        ContextoMotivo contexto{
+            DataAbateSelecionada(), atual(dados_.cds_Endereco, QStringLiteral("ID_ENDERECO_ALMOXARIFADO")),
+            atual(dados_.cds_Registro, QStringLiteral("ID_REGISTRO_ABATE")), nucleo_->estado.vBanda,
+            atual(dados_.Q_BuscaMenorPrioridadeCamara, QStringLiteral("SIGLA")).toString()};
+        TF_ClassificacaoFinalMotivo dialogo(*nucleo_, prioridade, sigla, std::move(contexto));
+        dialogo.exec();
+        return dialogo.vOK();
     };
     GravaClassificacao = [this] { gravacao_->Grava(); };
     connect(ui_.bEstorno, &QToolButton::clicked, this, [this] { bEstornoClick(); });
