@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <memory>
 
 using mirvo::station::ContextoMotivo;
 using mirvo::station::TF_ClassificacaoFinalMotivo;
@@ -34,6 +35,16 @@ protected:
         registro = f.scalar(QStringLiteral("SELECT ID_REGISTRO_ABATE FROM MIRVO_PEC.REGISTRO_ABATE WHERE "
                                            "CODIGO_EMPRESA = 1 AND SEQUENCIA_ABATE = 15"));
     }
+    // The dialog for priority 2 towards "UE", saving side A of sequence 15 at the address.
+    std::unique_ptr<TF_ClassificacaoFinalMotivo> abre()
+    {
+        auto& w = f.open();
+        auto dialogo = std::make_unique<TF_ClassificacaoFinalMotivo>(
+            w.nucleo(), 2, QStringLiteral("UE"),
+            ContextoMotivo{f.clock.date(), endereco, registro, QStringLiteral("A"), QStringLiteral("CHINA")});
+        dialogo->show();
+        return dialogo;
+    }
     QStringList textos(TListaMotivos* lista)
     {
         QStringList t;
@@ -49,11 +60,8 @@ protected:
 
 TEST_F(StationMotivo, TicksFollowPositionsAndOkWritesTwoRowsPerSide)
 {
-    auto& w = f.open();
-    TF_ClassificacaoFinalMotivo dialogo(
-        w.nucleo(), 2, QStringLiteral("UE"),
-        ContextoMotivo{f.clock.date(), endereco, registro, QStringLiteral("A"), QStringLiteral("CHINA")});
-    dialogo.show();
+    const auto aberto = abre();
+    TF_ClassificacaoFinalMotivo& dialogo = *aberto;
     EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Motivo de Desclassificação"));
     auto* lista = el<TListaMotivos>(dialogo, "dblkDesclassificacao");
     EXPECT_EQ(textos(lista), (QStringList{QStringLiteral("CONT"), QStringLiteral("I#D.I.A.")}));
@@ -89,11 +97,8 @@ TEST_F(StationMotivo, TicksFollowPositionsAndOkWritesTwoRowsPerSide)
 
 TEST_F(StationMotivo, NothingTickedStaysOpenAndCancelLeavesWithoutReasons)
 {
-    auto& w = f.open();
-    TF_ClassificacaoFinalMotivo dialogo(
-        w.nucleo(), 2, QStringLiteral("UE"),
-        ContextoMotivo{f.clock.date(), endereco, registro, QStringLiteral("A"), QStringLiteral("CHINA")});
-    dialogo.show();
+    const auto aberto = abre();
+    TF_ClassificacaoFinalMotivo& dialogo = *aberto;
     auto* lista = el<TListaMotivos>(dialogo, "dblkDesclassificacao");
     lista->marca(0, false);
     f.operador().clear();
