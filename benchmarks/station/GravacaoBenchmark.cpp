@@ -5,6 +5,7 @@
 //   MIRVO_BENCH_DATABASE=postgresql://USER@HOST:PORT/DB MIRVO_BENCH_PASSWORD=... bench_station_gravacao
 // Without MIRVO_BENCH_DATABASE a small demo plant is built in a temporary folder. The plant is changed:
 // every iteration classifies one more carcass of today.
+#include "NucleoBenchmark.h"
 #include "database/Connection.h"
 #include "database/DemoPlant.h"
 #include "database/SqlStatement.h"
@@ -54,39 +55,15 @@ public:
     void exibePainelLotes(bool) override {}
 };
 
-struct Planta
+struct Planta : bench::NucleoBenchmark
 {
-    QTemporaryDir dir;
-    std::unique_ptr<db::Connection> conexao;
-    host::ScriptedOperatorInteraction operador;
-    station::InteracaoEstacaoRoteirizada interacao;
-    std::unique_ptr<station::NucleoEstacao> nucleo;
     labels::PrinterPortMap portas;
     std::unique_ptr<labels::TImprimeEtqClass> etiquetas;
     QStringList pacotes;
     QStringList ids;
-    QDate hoje;
 
     Planta()
     {
-        const QString banco = qEnvironmentVariable("MIRVO_BENCH_DATABASE");
-        const bool propria = banco.isEmpty();
-        conexao = std::make_unique<db::Connection>(db::ConnectionSettings{
-            propria ? QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("demo.db")) : banco,
-            {},
-            qEnvironmentVariable("MIRVO_BENCH_PASSWORD")});
-        conexao->open(propria ? db::OpenMode::CreateIfMissing : db::OpenMode::ExistingDatabase);
-        if (propria)
-            db::demo::buildDemoPlant(*conexao, db::demo::DemoPlantOptions{});
-        conexao->setSessionCompany(db::demo::kBandWiseCompany);
-        nucleo = std::make_unique<station::NucleoEstacao>(*conexao, operador, interacao);
-        nucleo->CarregaEstacao();
-        nucleo->estado.vTipoSequenciaAbate =
-            host::LeConfiguracao(*conexao, QStringLiteral("TIPO_SEQUENCIA_ABATE"));
-        nucleo->CarregaParametros();
-        hoje = host::DataHoraServidor(*conexao).date();
-        nucleo->dados.DataAbate = [this] { return hoje; };
-
         portas.setPort(QStringLiteral("LPT1"), dir.filePath(QStringLiteral("lpt1.txt")));
         etiquetas =
             std::make_unique<labels::TImprimeEtqClass>(*conexao, portas, [](std::chrono::milliseconds) {});
@@ -117,19 +94,10 @@ Planta& planta()
     return instancia;
 }
 
-double percentil(std::vector<double> valores, double p)
-{
-    if (valores.empty())
-        return 0;
-    std::sort(valores.begin(), valores.end());
-    const auto indice = static_cast<size_t>(p * static_cast<double>(valores.size() - 1) + 0.5);
-    return valores[std::min(indice, valores.size() - 1)];
-}
-
 void relata(benchmark::State& state, const std::vector<double>& tempos)
 {
-    state.counters["p50_ms"] = percentil(tempos, 0.50);
-    state.counters["p99_ms"] = percentil(tempos, 0.99);
+    state.counters["p50_ms"] = bench::percentil(tempos, 0.50);
+    state.counters["p99_ms"] = bench::percentil(tempos, 0.99);
 }
 
 void BM_PacoteAteEtiquetasEReinicio(benchmark::State& state)

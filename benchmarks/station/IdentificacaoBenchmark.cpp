@@ -6,6 +6,7 @@
 //   MIRVO_BENCH_DATABASE=postgresql://USER@HOST:PORT/DB MIRVO_BENCH_PASSWORD=...
 //   build/benchmarks/station/bench_station
 // Without MIRVO_BENCH_DATABASE a small demo plant is built in a temporary folder.
+#include "NucleoBenchmark.h"
 #include "database/Connection.h"
 #include "database/DemoPlant.h"
 #include "database/SqlStatement.h"
@@ -27,37 +28,12 @@ using namespace mirvo;
 
 namespace {
 
-struct Planta
+struct Planta : bench::NucleoBenchmark
 {
-    QTemporaryDir dir;
-    std::unique_ptr<db::Connection> conexao;
-    host::ScriptedOperatorInteraction operador;
-    station::InteracaoEstacaoRoteirizada interacao;
-    std::unique_ptr<station::NucleoEstacao> nucleo;
     QStringList pacotes;
-    QDate hoje;
 
     Planta()
     {
-        const QString banco = qEnvironmentVariable("MIRVO_BENCH_DATABASE");
-        const bool propria = banco.isEmpty();
-        conexao = std::make_unique<db::Connection>(db::ConnectionSettings{
-            propria ? QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("demo.db")) : banco,
-            {},
-            qEnvironmentVariable("MIRVO_BENCH_PASSWORD")});
-        conexao->open(propria ? db::OpenMode::CreateIfMissing : db::OpenMode::ExistingDatabase);
-        if (propria)
-            db::demo::buildDemoPlant(*conexao, db::demo::DemoPlantOptions{});
-        conexao->setSessionCompany(db::demo::kBandWiseCompany);
-
-        nucleo = std::make_unique<station::NucleoEstacao>(*conexao, operador, interacao);
-        nucleo->CarregaEstacao();
-        nucleo->estado.vTipoSequenciaAbate =
-            host::LeConfiguracao(*conexao, QStringLiteral("TIPO_SEQUENCIA_ABATE"));
-        nucleo->CarregaParametros();
-        hoje = host::DataHoraServidor(*conexao).date();
-        nucleo->dados.DataAbate = [this] { return hoje; };
-
         db::SqlStatement badges(*conexao,
                                 QStringLiteral("SELECT CRACHA FROM MIRVO_PEC.REGISTRO_ABATE WHERE "
                                                "CODIGO_EMPRESA = :EMPRESA AND DATA_ABATE = :DATA AND "
@@ -76,15 +52,6 @@ Planta& planta()
 {
     static Planta instancia;
     return instancia;
-}
-
-double percentil(std::vector<double> valores, double p)
-{
-    if (valores.empty())
-        return 0;
-    std::sort(valores.begin(), valores.end());
-    const auto indice = static_cast<size_t>(p * static_cast<double>(valores.size() - 1) + 0.5);
-    return valores[std::min(indice, valores.size() - 1)];
 }
 
 void BM_PacoteAteRegistroAberto(benchmark::State& state)
@@ -113,8 +80,8 @@ void BM_PacoteAteRegistroAberto(benchmark::State& state)
         state.SetIterationTime(decorrido.count());
         tempos.push_back(decorrido.count() * 1000.0);
     }
-    state.counters["p50_ms"] = percentil(tempos, 0.50);
-    state.counters["p99_ms"] = percentil(tempos, 0.99);
+    state.counters["p50_ms"] = bench::percentil(tempos, 0.50);
+    state.counters["p99_ms"] = bench::percentil(tempos, 0.99);
     state.counters["badges"] = static_cast<double>(p.pacotes.size());
 }
 
