@@ -24,6 +24,9 @@ struct EstadoComandos;
 class DialogosEtiquetas;
 class EtiquetasEstacao;
 struct PortasEstacao;
+class GravacaoClassificacao;
+class RegrasGravacao;
+class VisaoGravacao;
 
 // The workstation has no row of printer ports for the session company.
 class TEstacaoNaoEncontrada : public Error
@@ -49,6 +52,7 @@ public:
     NucleoEstacao& nucleo() { return *nucleo_; }
     IdentificacaoCarcaca& identificacao() { return identificacao_; }
     labels::TImprimeEtqClass* impressaoEtiquetas() const { return vImpressaoEtq.get(); }
+    GravacaoClassificacao& gravacao() { return *gravacao_; }
 
     // ---- Entry points of the commands whose flows come later; each is a no-op until its flow exists.
     // The save-and-print flow (B_Grava, F9, the automatic save after an identification).
@@ -160,6 +164,15 @@ private:
     std::unique_ptr<labels::ProgressGauge> gaugeEtiquetas_;
     std::unique_ptr<labels::ProgressCaption> legendaEtiquetas_;
     std::unique_ptr<EtiquetasEstacao> etiquetas_;
+    // ---- Save-and-print flow
+    friend class VisaoJanelaGravacao;
+    void ligaGravacao();
+    void SinalizaGravacao();
+    void bEstornoClick();
+    void ligaOcorrencias();
+    std::unique_ptr<VisaoGravacao> visaoGravacao_;
+    std::unique_ptr<GravacaoClassificacao> gravacao_;
+    std::unique_ptr<RegrasGravacao> regras_;
 };
 
 } // namespace mirvo::station

@@ -13,6 +13,7 @@
 #include "station/SomPlayer.h"
 #include "station/core/ClassificacaoFinalSql.h"
 #include "station/core/EtiquetasEstacao.h"
+#include "station/core/GravacaoClassificacao.h"
 #include "ui/DBEdit.h"
 #include "ui/DBLookupComboBox.h"
 
@@ -51,6 +52,8 @@ TF_ClassificacaoFinal::TF_ClassificacaoFinal(db::Connection& connection, QWidget
     dados_.DataAbate = [this] { return DataAbateSelecionada(); };
     dados_.aoAbrirLista = [this](db::CachedDataSet& lista) { ApontaEscolha(lista); };
     criaElementos();
+    ligaGravacao();
+    ligaOcorrencias();
     FormCreate();
 }
 

@@ -3,6 +3,8 @@
 #include "station/TF_ClassificacaoFinal.h"
 
 #include "host/SharedRoutines.h"
+#include "labels/ImprimeEtqClass.h"
+#include "station/core/GravacaoClassificacao.h"
 #include "ui/ForcaPrimeiroPlano.h"
 
 #include <QApplication>
@@ -46,18 +48,7 @@ void setToolButtonVisible(QToolBar* bar, QToolButton* button, bool visible)
 
 void TF_ClassificacaoFinal::AtualizaPaineisClassificados()
 {
-    const bool lotes = nucleo_->parametros.resumoLotes();
-    ui_.pnlClassificados->setVisible(lotes);
-    dados_.cds_Classificados.close();
-    dados_.cds_AClassificar.close();
-    if (lotes) {
-        dados_.cds_AClassificar.open();
-        dados_.cds_Classificados.open();
-    }
-    dados_.Q_UltimaClassificacao.close();
-    dados_.Q_UltimaClassificacao.open();
-    dados_.CDS_CarcacasClassificadas.close();
-    dados_.CDS_CarcacasClassificadas.open();
+    gravacao_->posGravacao().AtualizaPaineisClassificados();
 }
 
 void TF_ClassificacaoFinal::ConfiguraPaineisLaterais()

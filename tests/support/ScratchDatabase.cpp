@@ -227,6 +227,29 @@ ScratchDatabase::ScratchDatabase(TestEngine engine, Contents contents) : engine_
     settings_ = pgSettings(pgDatabase_);
 }
 
+ScratchDatabase::ScratchDatabase(const ScratchDatabase& source, Copy) : engine_(source.engine_)
+{
+    if (engine_ == TestEngine::SQLite) {
+        const QString path = dir_.filePath(QStringLiteral("mirvo.db"));
+        settings_ = source.settings_;
+        settings_.serverName = QStringLiteral("sqlite:") + path;
+        if (!QFile::copy(source.settings_.serverName.mid(7), path))
+            throw std::runtime_error("could not copy the scratch database");
+        return;
+    }
+    static QAtomicInteger<int> counter;
+    pgDatabase_ = QStringLiteral("mirvo_c_%1_%2")
+                      .arg(QCoreApplication::applicationPid())
+                      .arg(counter.fetchAndAddRelaxed(1));
+    adminExecute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(pgDatabase_, source.pgDatabase_));
+    settings_ = pgSettings(pgDatabase_);
+}
+
+std::unique_ptr<ScratchDatabase> ScratchDatabase::copyOf(const ScratchDatabase& source)
+{
+    return std::unique_ptr<ScratchDatabase>(new ScratchDatabase(source, Copy{}));
+}
+
 ScratchDatabase::~ScratchDatabase()
 {
     if (!pgDatabase_.isEmpty()) {

@@ -46,12 +46,20 @@ public:
     ScratchDatabase(const ScratchDatabase&) = delete;
     ScratchDatabase& operator=(const ScratchDatabase&) = delete;
 
+    // A copy of `source` with everything it holds; on PostgreSQL no connection to `source` may be open.
+    static std::unique_ptr<ScratchDatabase> copyOf(const ScratchDatabase& source);
+
     TestEngine engine() const { return engine_; }
     db::ConnectionSettings settings() const { return settings_; }
     // A new open connection (creates the SQLite file on first use).
     std::unique_ptr<db::Connection> connect() const;
 
 private:
+    struct Copy
+    {
+    };
+    ScratchDatabase(const ScratchDatabase& source, Copy);
+
     TestEngine engine_;
     QTemporaryDir dir_;
     QString pgDatabase_;

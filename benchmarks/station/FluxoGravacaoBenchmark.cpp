@@ -1,0 +1,185 @@
+// Time from a reader packet to the labels written and the window reset: the identification of the packet
+// and the whole save-and-print flow (one transaction, the labels on a file port), against the engine's
+// minimal durable commit of the same record's columns. p50 and p99 of the iterations are reported.
+//   MIRVO_BENCH_DATABASE=sqlite:/tmp/demo2m.db build/benchmarks/station/bench_station_gravacao
+//   MIRVO_BENCH_DATABASE=postgresql://USER@HOST:PORT/DB MIRVO_BENCH_PASSWORD=... bench_station_gravacao
+// Without MIRVO_BENCH_DATABASE a small demo plant is built in a temporary folder. The plant is changed:
+// every iteration classifies one more carcass of today.
+#include "NucleoBenchmark.h"
+#include "database/Connection.h"
+#include "database/DemoPlant.h"
+#include "database/SqlStatement.h"
+#include "database/TransactionGuard.h"
+#include "host/ScriptedOperatorInteraction.h"
+#include "host/SharedRoutines.h"
+#include "labels/ImprimeEtqClass.h"
+#include "station/core/GravacaoClassificacao.h"
+#include "station/core/InteracaoEstacao.h"
+#include "station/core/NucleoEstacao.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+using namespace mirvo;
+
+namespace {
+
+// The window as far as the flow asks: the badge field holds the packet's code.
+class Visao final : public station::VisaoGravacao
+{
+public:
+    QString cracha;
+    QDate data;
+    QString textoCracha() const override { return cracha; }
+    bool crachaComFoco() const override { return false; }
+    QDate dataAbate() const override { return data; }
+    QString textoDataAbate() const override { return data.toString(QStringLiteral("dd/MM/yyyy")); }
+    QString textoEndereco() const override { return {}; }
+    bool especieEscolhida() const override { return false; }
+    QString textoEspecie() const override { return {}; }
+    station::ContextoIdentificacao contextoIdentificacao() const override { return {}; }
+    void aplicaIdentificacao(const station::ResultadoIdentificacao&) override {}
+    void reinicia() override { cracha.clear(); }
+    bool escolhaEnderecoVisivel() const override { return false; }
+    bool enderecoVisivel() const override { return false; }
+    bool painelOcorrencias() const override { return false; }
+    bool impressaoAutomaticaManual() const override { return false; }
+    void exibeEndereco() override {}
+    void focaEscolhaEndereco() override {}
+    void focaCracha(bool) override {}
+    void exibePainelLotes(bool) override {}
+};
+
+struct Planta : bench::NucleoBenchmark
+{
+    labels::PrinterPortMap portas;
+    std::unique_ptr<labels::TImprimeEtqClass> etiquetas;
+    QStringList pacotes;
+    QStringList ids;
+
+    Planta()
+    {
+        portas.setPort(QStringLiteral("LPT1"), dir.filePath(QStringLiteral("lpt1.txt")));
+        etiquetas =
+            std::make_unique<labels::TImprimeEtqClass>(*conexao, portas, [](std::chrono::milliseconds) {});
+        etiquetas->setExecRegistraImpressao(true);
+        etiquetas->setIDLayout(nucleo->parametros.layoutEtiqueta().toInt());
+        etiquetas->setDataAbate(hoje);
+        etiquetas->Config() = {{QStringLiteral("LPT1"), QStringLiteral("1,2,3")}};
+
+        db::SqlStatement badges(
+            *conexao, QStringLiteral("SELECT CRACHA, ID_REGISTRO_ABATE FROM MIRVO_PEC.REGISTRO_ABATE "
+                                     "WHERE CODIGO_EMPRESA = :EMPRESA AND DATA_ABATE = :DATA AND "
+                                     "NVL(CLASSIFICADO, 0) = 0 ORDER BY SEQUENCIA_ABATE"));
+        badges.setParameter(QStringLiteral("EMPRESA"), db::demo::kBandWiseCompany);
+        badges.setParameter(QStringLiteral("DATA"), hoje.startOfDay());
+        badges.execute();
+        const QString data = hoje.toString(QStringLiteral("ddMMyyyy"));
+        while (badges.next()) {
+            pacotes << badges.value(0).toString().section(QLatin1Char('/'), 0, 0) + data +
+                           QStringLiteral("A");
+            ids << badges.value(1).toString();
+        }
+    }
+};
+
+Planta& planta()
+{
+    static Planta instancia;
+    return instancia;
+}
+
+void relata(benchmark::State& state, const std::vector<double>& tempos)
+{
+    state.counters["p50_ms"] = bench::percentil(tempos, 0.50);
+    state.counters["p99_ms"] = bench::percentil(tempos, 0.99);
+}
+
+void BM_PacoteAteEtiquetasEReinicio(benchmark::State& state)
+{
+    Planta& p = planta();
+    Visao visao;
+    visao.data = p.hoje;
+    station::IdentificacaoCarcaca identificacao(*p.nucleo);
+    station::GravacaoClassificacao gravacao(*p.nucleo, identificacao, visao);
+    // Stand-in of the posting rules: the band marked classified.
+    p.nucleo->dados.cds_Registro.beforePost = [](db::CachedDataSet& r) {
+        r.setValue(QStringLiteral("CLASSIFICADO"), 1);
+    };
+    gravacao.imprimeEtiquetas = [&p](const QString& cracha, const QString& banda) {
+        p.etiquetas->imprimirEtiquetas(nullptr, nullptr, cracha, false, 0, QString(), banda);
+    };
+    station::ContextoIdentificacao contexto;
+    contexto.impressaoAutomatica = true;
+    contexto.dataAbate = p.hoje;
+    contexto.textoDataAbate = visao.textoDataAbate();
+    std::vector<double> tempos;
+    qsizetype proximo = 0;
+    for (auto _ : state) {
+        if (proximo >= p.pacotes.size()) {
+            state.SkipWithError("no unclassified carcass left");
+            break;
+        }
+        const QString pacote = p.pacotes.at(proximo++);
+        const auto inicio = std::chrono::steady_clock::now();
+        const station::ResultadoIdentificacao r = identificacao.DataPacketLeitorPacket(pacote, contexto);
+        visao.cracha = pacote;
+        const station::DesfechoGravacao desfecho = gravacao.Grava();
+        const std::chrono::duration<double> decorrido = std::chrono::steady_clock::now() - inicio;
+        if (!r.registroEncontrado || desfecho != station::DesfechoGravacao::Gravado) {
+            state.SkipWithError(
+                qPrintable(QStringLiteral("not saved: ") + p.operador.texts().join(QLatin1Char('|'))));
+            break;
+        }
+        state.SetIterationTime(decorrido.count());
+        tempos.push_back(decorrido.count() * 1000.0);
+    }
+    p.nucleo->dados.cds_Registro.beforePost = nullptr;
+    relata(state, tempos);
+}
+
+// The same columns of one record written and committed, nothing else: the engine's floor.
+void BM_CommitMinimo(benchmark::State& state)
+{
+    Planta& p = planta();
+    std::vector<double> tempos;
+    qsizetype proximo = 0;
+    for (auto _ : state) {
+        const QString id = p.ids.at(proximo++ % p.ids.size());
+        const auto inicio = std::chrono::steady_clock::now();
+        {
+            db::TransactionGuard transacao(*p.conexao);
+            db::SqlStatement update(*p.conexao,
+                                    QStringLiteral("UPDATE MIRVO_PEC.REGISTRO_ABATE SET CLASSIFICADO_DIF = 0 "
+                                                   "WHERE ID_REGISTRO_ABATE = :ID"));
+            update.setParameter(QStringLiteral("ID"), id.toLongLong());
+            update.execute();
+            transacao.commit();
+        }
+        const std::chrono::duration<double> decorrido = std::chrono::steady_clock::now() - inicio;
+        state.SetIterationTime(decorrido.count());
+        tempos.push_back(decorrido.count() * 1000.0);
+    }
+    relata(state, tempos);
+}
+
+BENCHMARK(BM_PacoteAteEtiquetasEReinicio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(250);
+BENCHMARK(BM_CommitMinimo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(250);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,116 @@
+// The reversal of the last classification on both engines: the newest unweighed side of this kind of
+// terminal, confirmed, undone and committed on its own; the lists refreshed in every case.
+#include "FluxoGravacaoPlanta.h"
+
+#include "database/Errors.h"
+#include "station/core/EstornoUltimaClassificacao.h"
+#include "support/QtPrinters.h"
+
+using mirvo::station::DesfechoGravacao;
+using mirvo::station::EstornoUltimaClassificacao;
+using mirvo::test::gravacao::GravacaoTeste;
+using mirvo::test::nucleo::hoje;
+using Form = mirvo::host::ScriptedOperatorInteraction::Form;
+
+namespace {
+
+const QString kConfirma = QStringLiteral("Confirma o Estorno da Última Classificação realizada ?");
+const QString kNada = QStringLiteral("Atenção! Não existem classificações a serem estornadas!");
+
+class Estorno : public GravacaoTeste
+{
+protected:
+    // Sequences 31 to 60 are not weighed yet.
+    void classifica(const QString& cracha) { ASSERT_EQ(grava(cracha), DesfechoGravacao::Gravado); }
+    QString estado(int sequencia)
+    {
+        return coluna(sequencia, QStringLiteral("CLASSIFICADO")).toString() + QLatin1Char('/') +
+               coluna(sequencia, QStringLiteral("CLASSIFICADO_BANDA_B")).toString();
+    }
+};
+
+TEST_P(Estorno, EachClickReversesTheNewestSide)
+{
+    conexao().setFixedClock(mirvo::test::nucleo::kRelogio.addSecs(-60));
+    classifica(QStringLiteral("003305122025A"));
+    conexao().setFixedClock(mirvo::test::nucleo::kRelogio);
+    classifica(QStringLiteral("003405122025A"));
+    classifica(QStringLiteral("003405122025B"));
+    EstornoUltimaClassificacao estorno(nucleo());
+    operador().clear();
+
+    // Declined: nothing changes.
+    operador().answerNext(false);
+    estorno.bEstornoClick(hoje());
+    EXPECT_EQ(operador().texts(), QStringList{kConfirma});
+    EXPECT_EQ(operador().shown()[0].form, Form::Confirmation);
+    EXPECT_EQ(estado(34), QStringLiteral("1/1"));
+
+    // The newest classification of side A, then the other side of the same carcass in descending sequence.
+    QStringList estados;
+    for (int i = 0; i < 3; ++i) {
+        operador().answerNext(true);
+        estorno.bEstornoClick(hoje());
+        EXPECT_FALSE(conexao().inTransaction());
+        estados << estado(34) + QLatin1Char(' ') + estado(33);
+    }
+    // Both sides of 34 (same time: either first), then 33, one side per click.
+    EXPECT_TRUE(estados[0] == QStringLiteral("0/1 1/0") || estados[0] == QStringLiteral("1/0 1/0"))
+        << estados[0].toStdString();
+    EXPECT_EQ(estados[1], QStringLiteral("0/0 1/0"));
+    EXPECT_EQ(estados[2], QStringLiteral("0/0 0/0"));
+
+    // Nothing left: the notice, and the lists still refreshed.
+    operador().clear();
+    estorno.bEstornoClick(hoje());
+    EXPECT_EQ(operador().texts(), QStringList{kNada});
+    EXPECT_EQ(operador().shown()[0].fontSize, 12);
+    EXPECT_TRUE(nucleo().dados.CDS_CarcacasClassificadas.isActive());
+    EXPECT_TRUE(nucleo().dados.Q_UltimaClassificacao.isActive());
+}
+
+TEST_P(Estorno, TheOtherKindOfTerminalsClassificationsAreNotListed)
+{
+    classifica(QStringLiteral("003505122025A"));
+    // Another terminal's (DIF) classification is the newest, but this terminal only sees its own kind.
+    executa(QStringLiteral("UPDATE MIRVO_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1, CLASSIFICADO_DIF = 1 "
+                           "WHERE CODIGO_EMPRESA = 1 AND SEQUENCIA_ABATE = 36"));
+    EstornoUltimaClassificacao estorno(nucleo());
+    operador().clear();
+    operador().answerNext(true);
+    estorno.bEstornoClick(hoje());
+    EXPECT_EQ(coluna(35, QStringLiteral("CLASSIFICADO")).toInt(), 0);
+    EXPECT_EQ(coluna(36, QStringLiteral("CLASSIFICADO")).toInt(), 1);
+    operador().clear();
+    estorno.bEstornoClick(hoje());
+    EXPECT_EQ(operador().texts(), QStringList{kNada});
+}
+
+TEST_P(Estorno, ServerErrorLeavesAfterTheRefresh)
+{
+    classifica(QStringLiteral("003505122025A"));
+    nucleo().AbreEnderecos(hoje());
+    nucleo().dados.cds_Endereco.last();
+    const QVariant endereco = nucleo().dados.cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
+    // The database refuses the reversal's writes.
+    recusaEscrita(QStringLiteral("MIRVO_PEC.REGISTRO_ABATE"), QStringLiteral("UPDATE"),
+                  QStringLiteral("estorno recusado"));
+    EstornoUltimaClassificacao estorno(nucleo());
+    operador().clear();
+    operador().answerNext(true);
+    try {
+        estorno.bEstornoClick(hoje());
+        ADD_FAILURE() << "the routine's error must leave the click";
+    } catch (const mirvo::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("estorno recusado"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(conexao().inTransaction());
+    EXPECT_EQ(coluna(35, QStringLiteral("CLASSIFICADO")).toInt(), 1);
+    // The address list was reopened and stands on the address it stood on.
+    EXPECT_EQ(nucleo().dados.cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")), endereco);
+    EXPECT_TRUE(nucleo().dados.CDS_Camara.isActive());
+}
+
+} // namespace
+
+MIRVO_INSTANTIATE_FOR_ENGINES(Estorno);

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "NucleoPlanta.h"
+#include "station/core/GravacaoClassificacao.h"
+#include "station/core/IdentificacaoCarcaca.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace mirvo::test::gravacao {
+
+using nucleo::hoje;
+
+// The window as the save flow sees it: plain fields, and what it was asked to do, in order.
+class VisaoTeste final : public station::VisaoGravacao
+{
+public:
+    QString cracha;
+    bool comFoco = false;
+    QDate data = hoje();
+    QString endereco;
+    bool especie = false;
+    QString descricaoEspecie;
+    bool escolhaEndereco = false;
+    bool enderecoExibido = false;
+    bool ocorrencias = false;
+    bool automaticaManual = false;
+    QStringList eventos;
+
+    QString textoCracha() const override { return cracha; }
+    bool crachaComFoco() const override { return comFoco; }
+    QDate dataAbate() const override { return data; }
+    QString textoDataAbate() const override { return data.toString(QStringLiteral("dd/MM/yyyy")); }
+    QString textoEndereco() const override { return endereco; }
+    bool especieEscolhida() const override { return especie; }
+    QString textoEspecie() const override { return descricaoEspecie; }
+    station::ContextoIdentificacao contextoIdentificacao() const override;
+    void aplicaIdentificacao(const station::ResultadoIdentificacao& resultado) override;
+    void reinicia() override;
+    bool escolhaEnderecoVisivel() const override { return escolhaEndereco; }
+    bool enderecoVisivel() const override { return enderecoExibido; }
+    bool painelOcorrencias() const override { return ocorrencias; }
+    bool impressaoAutomaticaManual() const override { return automaticaManual; }
+    void exibeEndereco() override { eventos << QStringLiteral("exibeEndereco"); }
+    void focaEscolhaEndereco() override { eventos << QStringLiteral("focaEscolhaEndereco"); }
+    void focaCracha(bool limpa) override;
+    void exibePainelLotes(bool visivel) override;
+};
+
+// A label print as the flow asked for it, with what the station looked like at that moment.
+struct Impressao
+{
+    QString cracha;
+    QString banda;
+    bool emTransacao = false;
+    size_t mensagensAntes = 0;
+};
+
+// The save flow on a demo plant of its own per test (a copy of one plant built per engine and program), so
+// the flow's commits and rollbacks are real: the band-wise company 1 with 120 carcasses of today (badges
+// 0001 to 0120, two lots of 60, the first half of each lot weighed), none classified, audit log off. The
+// posting rules are a stand-in that marks the band classified, or refuses as told.
+class GravacaoTeste : public testing::TestWithParam<TestEngine>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    db::Connection& conexao() { return *conexao_; }
+    station::NucleoEstacao& nucleo() { return *nucleo_; }
+    station::GravacaoClassificacao& gravacao() { return *gravacao_; }
+    host::ScriptedOperatorInteraction& operador() { return operador_; }
+    VisaoTeste& visao() { return visao_; }
+
+    // A plant switch changed: the parameters are read again.
+    void ajusta(const QString& sql);
+    void executa(const QString& sql);
+    QVariant escalar(const QString& sql);
+    // A column of the record of today's sequence (company 1).
+    QVariant coluna(int sequencia, const QString& nome);
+    // Reads the badge and saves, as the reader's packet with automatic printing would.
+    station::DesfechoGravacao grava(const QString& cracha);
+    // Only the identification of the badge (the record open in edit), the badge field left as it is.
+    void identifica(const QString& cracha);
+    // A pending quality occurrence noted for a band (the catalogue's row with the code).
+    void anotaOcorrencia(const QString& codigo, const QString& banda);
+    // A trigger that refuses writes to a table with the message (engine-specific DDL).
+    void recusaEscrita(const QString& tabela, const QString& operacao, const QString& mensagem);
+
+    // The stand-in posting rules: a message and a SilentAbort, or an error, instead of the marks.
+    QString recusaPost;
+    QString erroPost;
+    // Address (side A) and final destination the stand-in writes with the marks, when set.
+    QVariant enderecoPost;
+    QVariant destinoPost;
+    std::vector<Impressao> impressoes;
+    QString erroImpressao;
+    QString erroServico;
+    QStringList relatorios;
+
+private:
+    std::unique_ptr<ScratchDatabase> banco_;
+    std::unique_ptr<db::Connection> conexao_;
+    host::ScriptedOperatorInteraction operador_;
+    station::InteracaoEstacaoRoteirizada interacao_;
+    std::unique_ptr<station::NucleoEstacao> nucleo_;
+    std::unique_ptr<station::IdentificacaoCarcaca> identificacao_;
+    VisaoTeste visao_;
+    std::unique_ptr<station::GravacaoClassificacao> gravacao_;
+};
+
+} // namespace mirvo::test::gravacao
