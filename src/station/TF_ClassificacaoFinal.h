@@ -18,6 +18,8 @@ class TImprimeEtqClass;
 namespace mirvo::station {
 
 enum class Passo;
+class EnvioRastreabilidade;
+struct ServicosJanela;
 struct EstadoComandos;
 
 // The workstation has no row of printer ports for the session company.
@@ -52,6 +54,12 @@ public:
     std::function<void()> EtiquetaEmBranco;
     std::function<void()> SegundaVia;
     std::function<void()> AdicionaOcorrencia; // the occurrence chooser's current row, band `banda`
+
+    // ---- Service calls. The save flow hands a committed save's reports over here; they are sent off the
+    // window's thread and the pending count shows in the session line.
+    EnvioRastreabilidade& envioRastreabilidade();
+    int relatoriosPendentes() const;
+    void AtualizaPendentes();
 
     // ---- Events the window turns into calls on the core (public so a test can drive a tick)
     void DataPacketLeitorPacket(const QString& pacote);
@@ -104,6 +112,10 @@ private:
     bool crachaKeyDown(QKeyEvent* event);
     bool crachaKeyPress(QKeyEvent* event);
 
+    // ---- Services
+    void IniciaServicos();
+    void EncerraServicos();
+
     // ---- Panels
     void AtualizaPaineisClassificados();
     void ConfiguraPaineisLaterais();
@@ -128,6 +140,7 @@ private:
     IdentificacaoCarcaca identificacao_;
     ElementosClassificacaoFinal ui_{};
     std::unique_ptr<labels::TImprimeEtqClass> vImpressaoEtq;
+    std::shared_ptr<ServicosJanela> servicos_;
 
     labels::PrinterPortMap portasImpressora_;
     QString problemasPortasImpressora_; // refused entries of the port map, shown at start

@@ -178,6 +178,8 @@ void TF_ClassificacaoFinal::FormShow()
         vImpressaoEtq = std::make_unique<labels::TImprimeEtqClass>(dados_.DBXConnection, portasImpressora_);
         ConfiguraImpressaoEtiquetas();
 
+        IniciaServicos();
+
         const bool qualidadeEscolhida = parametros.qualidadeManual();
         ui_.DBLookupComboBox3->setEnabled(qualidadeEscolhida);
         ui_.DBEditQualidade->setEnabled(qualidadeEscolhida);
@@ -281,6 +283,7 @@ void TF_ClassificacaoFinal::FormClose()
     ui_.TimerFocoAutomatico->stop();
     ui_.TimerLeitorUSB->stop();
     dados_.Q_TestaMetodo.close();
+    EncerraServicos();
     vImpressaoEtq.reset();
     host::FechaPortaLeitor(*ui_.ComPortLeitor);
     host::GravaConfiguracaoPorta(*ui_.ComPortLeitor, QString(), QStringLiteral("PORT.INI"));

@@ -186,6 +186,12 @@ TEST_P(OperacoesVandorix, ClassificacaoEnviaCadaRegistroComSeuCorpoETokenERegist
     EXPECT_EQ(rows[0][QStringLiteral("ID_INTEGRACAO_RECURSO")].toInt(), 2);
     EXPECT_EQ(rows[0][QStringLiteral("IDENTIFICADOR")].toString(),
               QString::fromUtf8("Lote 7 - Sequêncial 12 - Banda 1"));
+    for (const auto& row : rows)
+        for (const QString& column : row.keys()) {
+            EXPECT_FALSE(row[column].toString().contains(QString::fromStdString(token)))
+                << qPrintable(column);
+            EXPECT_FALSE(row[column].toString().contains(kServicePassword)) << qPrintable(column);
+        }
 }
 
 TEST_P(OperacoesVandorix, ClassificacaoNoUltimoRegistroEnviaSoEle)
