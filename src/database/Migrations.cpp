@@ -133,7 +133,9 @@ void addPendingReports(Connection& c)
                                "ID_REGISTRO_ABATE INTEGER, "
                                "DATA_INCLUSAO TIMESTAMP(0), "
                                "TENTATIVAS INTEGER DEFAULT 0 NOT NULL, "
-                               "ULTIMA_FALHA VARCHAR(2000))"),
+                               "ULTIMA_FALHA VARCHAR(2000), "
+                               "EM_ENVIO VARCHAR(64), "
+                               "EM_ENVIO_ATE BIGINT)"),
                 QStringLiteral("CREATE INDEX IX_INTEGRACAO_PENDENTE_ESTACAO ON MIRVO_MAT.INTEGRACAO_PENDENTE "
                                "(ESTACAO, ID_INTEGRACAO_PENDENTE)")});
     const QString sequence =

@@ -60,7 +60,8 @@ const std::map<QString, QStringList>& updatableColumns()
         {QStringLiteral("mirvo_ven.layout_exp"), {QStringLiteral("data_utilizacao")}},
         // reports waiting for the traceability service
         {QStringLiteral("mirvo_mat.integracao_pendente"),
-         {QStringLiteral("tentativas"), QStringLiteral("ultima_falha")}},
+         {QStringLiteral("tentativas"), QStringLiteral("ultima_falha"), QStringLiteral("em_envio"),
+          QStringLiteral("em_envio_ate")}},
     };
     return columns;
 }

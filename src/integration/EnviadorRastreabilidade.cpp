@@ -4,13 +4,16 @@
 #include "integration/RelatoriosPendentes.h"
 #include "integration/TFMXVandorix.h"
 
+#include <QDateTime>
+#include <QUuid>
 #include <QVariant>
 #include <set>
 
 namespace mirvo::integration {
 
 EnviadorRastreabilidade::EnviadorRastreabilidade(Opcoes opcoes)
-    : opcoes_(std::move(opcoes)), thread_([this](std::stop_token parada) { executa(parada); })
+    : opcoes_(std::move(opcoes)), remetente_(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      thread_([this](std::stop_token parada) { executa(parada); })
 {
 }
 
@@ -75,6 +78,12 @@ bool EnviadorRastreabilidade::rodada(db::Connection& conexao, std::stop_token pa
                 carcacasRetidas.insert(carcaca);
             continue;
         }
+        // Held a minute: the three attempts of a report take a few seconds at most.
+        if (!tabela.reserva(r.id, remetente_, QDateTime::currentMSecsSinceEpoch() + 60000)) {
+            if (!carcaca.isEmpty())
+                carcacasRetidas.insert(carcaca);
+            continue;
+        }
         bool aceito = false;
         QString motivo;
         try {
@@ -97,6 +106,7 @@ bool EnviadorRastreabilidade::rodada(db::Connection& conexao, std::stop_token pa
             continue;
         }
         tabela.registraFalha(r.id, motivo);
+        tabela.libera(r.id);
         ++falhasSeguidas_;
         // The report itself waits longer than the next probe of the service, so that a report the service
         // refuses does not hold the other carcasses back.

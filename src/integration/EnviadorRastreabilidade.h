@@ -62,6 +62,7 @@ private:
     std::atomic<int> entregues_{0};
     int falhasSeguidas_ = 0;
     std::map<qint64, Relogio::time_point> proximaTentativa_;
+    QString remetente_;   // this sender's mark on the report it holds
     std::jthread thread_; // last: started once everything above exists
 };
 

@@ -2,6 +2,8 @@
 
 #include "database/SqlStatement.h"
 
+#include <QDateTime>
+
 namespace mirvo::integration {
 
 RelatoriosPendentes::RelatoriosPendentes(db::Connection& conexao, QString estacao)
@@ -63,6 +65,30 @@ int RelatoriosPendentes::conta()
                                                 "ESTACAO = :ESTACAO"));
     q.setParameter(QStringLiteral("ESTACAO"), estacao_);
     return q.scalar().value_or(0).toInt();
+}
+
+bool RelatoriosPendentes::reserva(qint64 id, const QString& remetente, qint64 ateMs)
+{
+    db::SqlStatement q(
+        conexao_, QStringLiteral("UPDATE MIRVO_MAT.INTEGRACAO_PENDENTE SET EM_ENVIO = :REMETENTE, "
+                                 "EM_ENVIO_ATE = :ATE WHERE ID_INTEGRACAO_PENDENTE = :ID AND "
+                                 "(EM_ENVIO IS NULL OR EM_ENVIO = :REMETENTE OR EM_ENVIO_ATE < :AGORA)"));
+    q.setParameterType(QStringLiteral("ATE"), db::FieldType::Integer);
+    q.setParameterType(QStringLiteral("AGORA"), db::FieldType::Integer);
+    q.setParameter(QStringLiteral("REMETENTE"), remetente);
+    q.setParameter(QStringLiteral("ATE"), ateMs);
+    q.setParameter(QStringLiteral("AGORA"), QDateTime::currentMSecsSinceEpoch());
+    q.setParameter(QStringLiteral("ID"), id);
+    q.execute();
+    return q.rowsAffected() == 1;
+}
+
+void RelatoriosPendentes::libera(qint64 id)
+{
+    db::SqlStatement q(conexao_, QStringLiteral("UPDATE MIRVO_MAT.INTEGRACAO_PENDENTE SET EM_ENVIO = NULL, "
+                                                "EM_ENVIO_ATE = NULL WHERE ID_INTEGRACAO_PENDENTE = :ID"));
+    q.setParameter(QStringLiteral("ID"), id);
+    q.execute();
 }
 
 void RelatoriosPendentes::remove(qint64 id)

@@ -33,6 +33,10 @@ public:
     // Oldest first.
     std::vector<RelatorioPendente> lista();
     int conta();
+    // Takes the report for this sender until `ateMs` (msecs since the epoch); false when another sender
+    // holds it and its hold has not run out. Two senders of a workstation never send the same report.
+    bool reserva(qint64 id, const QString& remetente, qint64 ateMs);
+    void libera(qint64 id);
     // The service accepted it.
     void remove(qint64 id);
     // One more failed round; the failure text is kept for whoever looks at the table.

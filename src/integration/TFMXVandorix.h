@@ -2,6 +2,7 @@
 
 #include "database/Connection.h"
 #include "integration/ClientesHttp.h"
+#include "integration/TDeDadosParaJSON.h"
 #include "integration/TFMXRecursosAPI.h"
 #include "integration/TIntegracao.h"
 
@@ -120,6 +121,9 @@ private:
     void gravaLog(const QString& sent, const QString& received);
     bool tentativas(TIntegracao kind, const QString& payload, bool repassaTerceiraFalha);
     void gravaFalhaGeracao(const char* operacao, bool sucessoTexto);
+    // The current record's payload sent with the attempt loop; its generation-failure row when empty.
+    bool enviaRegistroAtual(db::CachedDataSet* ADataSet, const ListaMapeamento& campos, TIntegracao kind,
+                            const char* operacao);
 
     QString FSeqCodBarras;
     QString FLoteCodBarras;

@@ -164,26 +164,29 @@ bool TFMXVandorix::SolicitaCodigoBarrasVandorixMETODO(db::CachedDataSet* ADataSe
     return resultado;
 }
 
+bool TFMXVandorix::enviaRegistroAtual(db::CachedDataSet* ADataSet, const ListaMapeamento& campos,
+                                      TIntegracao kind, const char* operacao)
+{
+    const QString payload = DataSetParaJSON(ADataSet, campos);
+    if (payload.isEmpty()) {
+        gravaFalhaGeracao(operacao, false);
+        return false;
+    }
+    return tentativas(kind, payload, false);
+}
+
 bool TFMXVandorix::AtualizaPesoResgateVandorixMETODO(db::CachedDataSet* ADataSet)
 {
     RecursoAPI().AtualizaPesoResgate();
-    const QString payload = DataSetParaJSON(ADataSet, CamposPesoResgate());
-    if (payload.isEmpty()) {
-        gravaFalhaGeracao("AtualizaPesoResgateMETODO", false);
-        return false;
-    }
-    return tentativas(TIntegracao::tiPesoResgate, payload, false);
+    return enviaRegistroAtual(ADataSet, CamposPesoResgate(), TIntegracao::tiPesoResgate,
+                              "AtualizaPesoResgateMETODO");
 }
 
 bool TFMXVandorix::AtualizaPesoVandorixMETODO(db::CachedDataSet* ADataSet)
 {
     RecursoAPI().AtualizaPeso();
-    const QString payload = DataSetParaJSON(ADataSet, CamposAtualizaPeso());
-    if (payload.isEmpty()) {
-        gravaFalhaGeracao("AtualizaPesoMETODO", false);
-        return false;
-    }
-    return tentativas(TIntegracao::tiAtualizaPeso, payload, false);
+    return enviaRegistroAtual(ADataSet, CamposAtualizaPeso(), TIntegracao::tiAtualizaPeso,
+                              "AtualizaPesoMETODO");
 }
 
 bool TFMXVandorix::EscalaAbateVandorixMETODO(db::CachedDataSet* ADataSet, db::CachedDataSet* ANotaFiscalDS)
@@ -215,12 +218,7 @@ bool TFMXVandorix::CancelaPesoVandorixMETODO(db::CachedDataSet* ADataSet)
     setMetodoRequisicao("POST");
     if (ADataSet)
         ADataSet->last();
-    const QString payload = DataSetParaJSON(ADataSet, CamposCancelaPeso());
-    if (payload.isEmpty()) {
-        gravaFalhaGeracao("CancelaPesoMETODO", false);
-        return false;
-    }
-    return tentativas(TIntegracao::tiCancelaPeso, payload, false);
+    return enviaRegistroAtual(ADataSet, CamposCancelaPeso(), TIntegracao::tiCancelaPeso, "CancelaPesoMETODO");
 }
 
 bool TFMXVandorix::CancelaPesoMortoVandorixMETODO()
