@@ -69,6 +69,16 @@ bool FakeServices::knownToken(const std::string& token)
     return tokens_.count(token) > 0;
 }
 
+bool FakeServices::countedRequest(const ServiceScript& script, const std::string& resource, int times)
+{
+    std::lock_guard lock(mutex_);
+    if (script.text != countedScript_) {
+        countedScript_ = script.text;
+        served_.clear();
+    }
+    return served_[resource]++ < times;
+}
+
 void FakeServices::record(const httplib::Request& request)
 {
     Json headers = Json::object();
@@ -92,7 +102,9 @@ void FakeServices::handle(const httplib::Request& request, httplib::Response& re
         record(request);
     const ServiceScript script = ServiceScript::read(scriptPath_);
     const std::string resource = lastSegment(request.path);
-    const Behaviour b = script.behaviour(resource);
+    Behaviour b = script.behaviour(resource);
+    if (b.times >= 0 && !countedRequest(script, resource, b.times))
+        b = Behaviour();
     if (b.delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(b.delayMs));
     switch (b.mode) {
@@ -182,7 +194,8 @@ void FakeServices::answerNormally(const ServiceScript& script, const std::string
                          {"nr_lado", side}}},
                        {"success", true}});
     }
-    if (request.method != "POST" || body.is_discarded())
+    // The dead-weight cancel is the one POST without a body.
+    if (request.method != "POST" || (body.is_discarded() && resource != "CancelaPesoMorto"))
         return answer(response, 400, {{"msg", "Requisição inválida"}, {"success", false}});
     answer(response, 200, {{"msg", "Registro recebido com sucesso"}, {"success", true}});
 }

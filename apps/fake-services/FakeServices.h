@@ -1,6 +1,7 @@
 #pragma once
 
 #include <httplib.h>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -27,12 +28,16 @@ private:
                         const httplib::Request& request, httplib::Response& response);
     std::string issueToken();
     bool knownToken(const std::string& token);
+    // Whether a behaviour limited to its first requests still applies to this one.
+    bool countedRequest(const ServiceScript& script, const std::string& resource, int times);
 
     std::string scriptPath_;
     std::string recordPath_;
     std::mutex mutex_;
     std::set<std::string> tokens_;
     unsigned long issued_ = 0;
+    std::string countedScript_;
+    std::map<std::string, int> served_;
 };
 
 } // namespace fake

@@ -1,6 +1,7 @@
 #include "ServiceScript.h"
 
 #include <fstream>
+#include <iterator>
 
 namespace fake {
 
@@ -21,7 +22,8 @@ ServiceScript ServiceScript::read(const std::string& path)
     std::ifstream in(path);
     if (!in)
         return script;
-    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    script.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const nlohmann::json j = nlohmann::json::parse(script.text, nullptr, false);
     if (!j.is_object())
         return script;
     if (j.contains("credentials")) {
@@ -61,6 +63,7 @@ Behaviour ServiceScript::behaviour(const std::string& resource) const
         b.mode = Behaviour::Mode::Huge;
     }
     b.delayMs = r.value("delay_ms", b.delayMs);
+    b.times = r.value("times", b.times);
     b.status = r.value("status", b.status);
     b.body = r.value("body", b.body);
     b.contentType = r.value("content_type", b.contentType);

@@ -117,6 +117,36 @@ void refreshPostgresCompatibility(Connection& c)
         executeAll(c, postgresCompatibilityStatements());
 }
 
+// Traceability reports of committed saves that the service has not accepted yet, per workstation, sent
+// again oldest first until it does.
+void addPendingReports(Connection& c)
+{
+    executeAll(c,
+               {QStringLiteral("CREATE TABLE MIRVO_MAT.INTEGRACAO_PENDENTE ("
+                               "ID_INTEGRACAO_PENDENTE INTEGER NOT NULL PRIMARY KEY, "
+                               "ESTACAO VARCHAR(100) NOT NULL, "
+                               "CODIGO_EMPRESA INTEGER NOT NULL, "
+                               "ID_INTEGRACAO_API INTEGER NOT NULL, "
+                               "TIPO_INTEGRACAO INTEGER NOT NULL, "
+                               "IDENTIFICADOR VARCHAR(500), "
+                               "JSON_ENVIO TEXT NOT NULL, "
+                               "ID_REGISTRO_ABATE INTEGER, "
+                               "DATA_INCLUSAO TIMESTAMP(0), "
+                               "TENTATIVAS INTEGER DEFAULT 0 NOT NULL, "
+                               "ULTIMA_FALHA VARCHAR(2000), "
+                               "EM_ENVIO VARCHAR(64), "
+                               "EM_ENVIO_ATE BIGINT)"),
+                QStringLiteral("CREATE INDEX IX_INTEGRACAO_PENDENTE_ESTACAO ON MIRVO_MAT.INTEGRACAO_PENDENTE "
+                               "(ESTACAO, ID_INTEGRACAO_PENDENTE)")});
+    const QString sequence =
+        c.dialect().objectName(QStringLiteral("MIRVO_MAT"), QStringLiteral("SQ_INTEGRACAO_PENDENTE"));
+    if (c.engine() == Engine::PostgreSQL)
+        executeAll(c, {QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(sequence)});
+    else
+        executeAll(
+            c, {QStringLiteral("INSERT INTO MIRVO_SEQUENCIAS (NOME, VALOR) VALUES ('%1', 0)").arg(sequence)});
+}
+
 // Each migration moves the schema from version - 1 to version. Never edit a released migration: add one.
 const std::vector<std::function<void(Connection&)>>& migrations()
 {
@@ -125,6 +155,7 @@ const std::vector<std::function<void(Connection&)>>& migrations()
         addDatabaseUsers,               // 2
         portableTriggersAndUserColumns, // 3
         refreshPostgresCompatibility,   // 4
+        addPendingReports,              // 5
     };
     return steps;
 }

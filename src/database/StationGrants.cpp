@@ -58,6 +58,10 @@ const std::map<QString, QStringList>& updatableColumns()
          {QStringLiteral("porta_impressora_1"), QStringLiteral("porta_impressora_2"),
           QStringLiteral("qtde_impressoras_estacao")}},
         {QStringLiteral("mirvo_ven.layout_exp"), {QStringLiteral("data_utilizacao")}},
+        // reports waiting for the traceability service
+        {QStringLiteral("mirvo_mat.integracao_pendente"),
+         {QStringLiteral("tentativas"), QStringLiteral("ultima_falha"), QStringLiteral("em_envio"),
+          QStringLiteral("em_envio_ate")}},
     };
     return columns;
 }
@@ -73,6 +77,7 @@ const QStringList& insertTables()
         QStringLiteral("mirvo_pec.carcaca_pesagem_vandorix"),       // barcodes issued by the service
         QStringLiteral("mirvo_pec.registro_abate_estado_anterior"), // what a reversal restores
         QStringLiteral("mirvo.clausula_in"),                        // scratch lists
+        QStringLiteral("mirvo_mat.integracao_pendente"),            // reports waiting for the service
     };
     return tables;
 }
@@ -82,7 +87,8 @@ const QStringList& deleteTables()
 {
     static const QStringList tables{
         QStringLiteral("mirvo_pec.historico_anomalia"), QStringLiteral("mirvo_pec.registro_abate_ocorrencia"),
-        QStringLiteral("mirvo_pec.registro_abate_estado_anterior"), QStringLiteral("mirvo.clausula_in")};
+        QStringLiteral("mirvo_pec.registro_abate_estado_anterior"), QStringLiteral("mirvo.clausula_in"),
+        QStringLiteral("mirvo_mat.integracao_pendente")};
     return tables;
 }
 

@@ -6,9 +6,7 @@
 
 namespace mirvo::host {
 
-namespace {
-
-QString settingsFile()
+QString moduleSettingsFile()
 {
     const QString named = qEnvironmentVariable("MIRVO_SETTINGS_FILE");
     if (!named.isEmpty())
@@ -17,14 +15,12 @@ QString settingsFile()
                                   QStringLiteral("mirvo/classificacao-final.ini"));
 }
 
-} // namespace
-
 QString rolePasswordSetting()
 {
     const QString fromEnvironment = qEnvironmentVariable("MIRVO_ROLE_PASSWORD");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString file = settingsFile();
+    const QString file = moduleSettingsFile();
     if (file.isEmpty() || !QFileInfo::exists(file))
         return {};
     const QSettings settings(file, QSettings::IniFormat);

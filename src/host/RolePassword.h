@@ -12,4 +12,8 @@ namespace mirvo::host {
 // Empty when none is configured: only engines with roles (Oracle) need one.
 QString rolePasswordSetting();
 
+// The module's settings file as found by the rule above (MIRVO_SETTINGS_FILE, else the configuration
+// folders); empty when there is none.
+QString moduleSettingsFile();
+
 } // namespace mirvo::host

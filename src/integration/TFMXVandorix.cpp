@@ -4,6 +4,9 @@
 #include "integration/LeitorJSON.h"
 #include "integration/TFMXAutenticacao.h"
 
+#include <QDateTime>
+#include <algorithm>
+
 namespace mirvo::integration {
 
 namespace {
@@ -145,9 +148,27 @@ QString TFMXVandorix::AutenticacaoVandorixMETODO()
     return LeitorJSON::texto(LeitorJSON::objeto(answer), QStringLiteral("token"));
 }
 
+void TFMXVandorix::setLimiteSegundoTransporte(int ms)
+{
+    FLimiteRestMs = ms;
+    FPrazoRest = ms > 0 ? QDateTime::currentMSecsSinceEpoch() + ms : 0;
+}
+
+void TFMXVandorix::aplicaLimiteRest()
+{
+    if (FLimiteRestMs <= 0)
+        return;
+    const qint64 resta = FPrazoRest - QDateTime::currentMSecsSinceEpoch();
+    if (resta <= 0)
+        throw FalhaTransporte(QStringLiteral("Read timed out."));
+    FRest.connectTimeoutMs = static_cast<int>(std::min<qint64>(resta, FLimiteRestMs));
+    FRest.readTimeoutMs = FRest.connectTimeoutMs;
+}
+
 QString TFMXVandorix::AutenticacaoExceptionVandorixMETODO_IA()
 {
     FRest.reset();
+    aplicaLimiteRest();
     const std::unique_ptr<TFMXAutenticacao> credentials = credenciais(FIdApiIntegracao);
     FRest.baseUrl = credentials->BASEURL();
     FRest.resource = QStringLiteral("/auth/get-token");
@@ -205,6 +226,7 @@ bool TFMXVandorix::ExecutaRequisicaoREST(const QString& token, const QString& ad
 {
     FServico = address;
     FRest.reset();
+    aplicaLimiteRest();
     {
         const std::unique_ptr<TFMXAutenticacao> credentials = credenciais(FIdApiIntegracao);
         FRest.baseUrl = credentials->BASEURL();

@@ -2,11 +2,17 @@
 
 #include "database/Connection.h"
 #include "integration/ClientesHttp.h"
+#include "integration/TDeDadosParaJSON.h"
 #include "integration/TFMXRecursosAPI.h"
 #include "integration/TIntegracao.h"
 
+#include <QDateTime>
 #include <QString>
 #include <memory>
+
+namespace mirvo::db {
+class CachedDataSet;
+}
 
 namespace mirvo::integration {
 
@@ -54,6 +60,38 @@ public:
     // Second transport (the API row IdApiIntegracao); raises on failure.
     QString AutenticacaoExceptionVandorixMETODO_IA();
 
+    // ---- The nine operations. Each is true when one attempt (of one record, for the data set ones) was
+    // accepted; every attempt leaves a row in the integration log.
+    // Correlation of the current record; its third failure goes to the caller.
+    bool EnviaCorrelacionamentoAbateVandorixMETODO(db::CachedDataSet* ADataSet);
+    // Classification of each record from the current one to the end.
+    bool EnviaClassificaoAbateVandorixMETODO(db::CachedDataSet* ADataSet);
+    // One barcode per record from the first; the answer is kept for the record's ID_CARCACA_PESAGEM.
+    bool SolicitaCodigoBarrasVandorixMETODO(db::CachedDataSet* ADataSet);
+    bool AtualizaPesoResgateVandorixMETODO(db::CachedDataSet* ADataSet);
+    bool AtualizaPesoVandorixMETODO(db::CachedDataSet* ADataSet);
+    // The whole schedule with the invoices ANotaFiscalDS shows for each record.
+    bool EscalaAbateVandorixMETODO(db::CachedDataSet* ADataSet, db::CachedDataSet* ANotaFiscalDS);
+    // Weight cancel of the last record.
+    bool CancelaPesoVandorixMETODO(db::CachedDataSet* ADataSet);
+    bool CancelaPesoMortoVandorixMETODO();
+    // Automatic grading of one side; ARetorno is the answer, empty unless the query was accepted.
+    bool ConsultaSequencialMETODO_IA(const QDateTime& ADataAbate, const QString& ASequencia, int ABanda,
+                                     QString& ARetorno);
+
+    // The attempt loop over a payload already built (the sender of pending reports uses it as the
+    // operations do): up to three attempts of token, address and send, each logged.
+    bool EnviaComTentativas(TIntegracao kind, const QString& payload);
+    // The message of the last failed attempt.
+    const QString& UltimaFalha() const { return FUltimaFalha; }
+    // Bounds every exchange of the second transport from now on: connect and read wait at most the time
+    // left, and once it is over an attempt fails at once. 0 leaves the transport's own limits.
+    void setLimiteSegundoTransporte(int ms);
+    // The barcode query text of a payload; also sets SeqCodBarras, LoteCodBarras and BandaCodBarras.
+    QString MontaParametrosCodigoBarras(const QString& payload);
+    // Keeps a barcode answer for a weighing; only over a database reached by name.
+    void GravaCarcacaPesagem(const QString& answer, qint64 idCarcacaPesagem);
+
     // ---- Steps the operations are built from
     // Sets the kind, looks up its address and sends over the kind's transport.
     bool EnviaRequisicao(TIntegracao kind, const QString& token, const QString& payload);
@@ -81,6 +119,11 @@ private:
     QString corpoAutenticacao(bool comCnpj, const TFMXAutenticacao& credentials) const;
     void preparaAutenticacao();
     void gravaLog(const QString& sent, const QString& received);
+    bool tentativas(TIntegracao kind, const QString& payload, bool repassaTerceiraFalha);
+    void gravaFalhaGeracao(const char* operacao, bool sucessoTexto);
+    // The current record's payload sent with the attempt loop; its generation-failure row when empty.
+    bool enviaRegistroAtual(db::CachedDataSet* ADataSet, const ListaMapeamento& campos, TIntegracao kind,
+                            const char* operacao);
 
     QString FSeqCodBarras;
     QString FLoteCodBarras;
@@ -97,7 +140,15 @@ private:
     bool FIsDBX = false;
     TIntegracao FIntegracao = TIntegracao::tiCorrelacionamento;
     ClienteRest FRest; // RESTClient, RESTRequest, RESTResponse and the bearer authenticator
+    QString FUltimaFalha;
+    int FLimiteRestMs = 0;
+    qint64 FPrazoRest = 0; // msecs since the epoch
+
+    void aplicaLimiteRest();
 };
+
+// The service's slaughter date ("2024-03-05T00:00:00.000Z") as "05/03/2024".
+QString FormataDataAbate(const QString& dtAbate);
 
 // The failure text of a transport failure: "Socket Error - Servidor não Localizado" when the message
 // speaks of a socket error (in any letter case), the message itself otherwise.

@@ -20,6 +20,8 @@ class ProgressGauge;
 namespace mirvo::station {
 
 enum class Passo;
+class EnvioRastreabilidade;
+struct ServicosJanela;
 struct EstadoComandos;
 class DialogosEtiquetas;
 class EtiquetasEstacao;
@@ -70,6 +72,11 @@ public:
     EtiquetasEstacao* etiquetas() const { return etiquetas_.get(); }
     // The label dialogs answered by another (tests); the real windows otherwise.
     void usaDialogosEtiquetas(DialogosEtiquetas& dialogos);
+    // ---- Service calls. The save flow hands a committed save's reports over here; they are sent off the
+    // window's thread and the pending count shows in the session line.
+    EnvioRastreabilidade& envioRastreabilidade();
+    int relatoriosPendentes() const;
+    void AtualizaPendentes();
 
     // ---- Events the window turns into calls on the core (public so a test can drive a tick)
     void DataPacketLeitorPacket(const QString& pacote);
@@ -122,6 +129,10 @@ private:
     bool crachaKeyDown(QKeyEvent* event);
     bool crachaKeyPress(QKeyEvent* event);
 
+    // ---- Services
+    void IniciaServicos();
+    void EncerraServicos();
+
     // ---- Panels
     void AtualizaPaineisClassificados();
     void ConfiguraPaineisLaterais();
@@ -146,6 +157,7 @@ private:
     IdentificacaoCarcaca identificacao_;
     ElementosClassificacaoFinal ui_{};
     std::unique_ptr<labels::TImprimeEtqClass> vImpressaoEtq;
+    std::shared_ptr<ServicosJanela> servicos_;
 
     labels::PrinterPortMap portasImpressora_;
     QString problemasPortasImpressora_; // refused entries of the port map, shown at start

@@ -108,6 +108,11 @@ void TF_ClassificacaoFinal::ligaGravacao()
         if (!ImprimeEtiquetasGravacao())
             throw SilentAbort();
     };
+    // Queued for the sender, which reports off the window's thread.
+    gravacao_->enviaRelatorios = [this](const QString& banda, const QVariant& registro,
+                                        const QVariant& lote) {
+        envioRastreabilidade().EntregaGravacao(banda, registro, lote);
+    };
     gravacao_->posGravacao().motivoDesclassificacao = [this](double prioridade, const QString& sigla) {
         const auto atual = [](const db::CachedDataSet& dados, const QString& campo) {
             return dados.isActive() && !dados.isEmpty() ? dados.value(campo) : QVariant();

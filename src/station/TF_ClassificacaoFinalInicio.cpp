@@ -182,6 +182,8 @@ void TF_ClassificacaoFinal::FormShow()
         CriaImpressaoEtiquetas();
         ConfiguraImpressaoEtiquetas();
 
+        IniciaServicos();
+
         const bool qualidadeEscolhida = parametros.qualidadeManual();
         ui_.DBLookupComboBox3->setEnabled(qualidadeEscolhida);
         ui_.DBEditQualidade->setEnabled(qualidadeEscolhida);
@@ -286,6 +288,7 @@ void TF_ClassificacaoFinal::FormClose()
     ui_.TimerLeitorUSB->stop();
     dados_.Q_TestaMetodo.close();
     etiquetas_.reset();
+    EncerraServicos();
     vImpressaoEtq.reset();
     host::FechaPortaLeitor(*ui_.ComPortLeitor);
     host::GravaConfiguracaoPorta(*ui_.ComPortLeitor, QString(), QStringLiteral("PORT.INI"));
