@@ -50,5 +50,4 @@ struct NucleoBenchmark
     }
 };
 
-
 } // namespace mirvo::bench

@@ -201,7 +201,8 @@ TEST_P(EtiquetasComandos, LayoutCheckStopsEveryPrintWithItsMessage)
         {"no layout",
          "UPDATE MIRVO_PEC.PARAMETROS SET LAYOUT_ETIQUETA_CLASSIFICACAO = NULL WHERE CODIGO_EMPRESA = 1",
          semLayout, 18},
-        {"inactive layout", "UPDATE MIRVO_VEN.LAYOUT_EXP SET ATIVO = 0 WHERE ID_LAYOUT_EXP = 10", inativo, 10},
+        {"inactive layout", "UPDATE MIRVO_VEN.LAYOUT_EXP SET ATIVO = 0 WHERE ID_LAYOUT_EXP = 10", inativo,
+         10},
         {"no parameter row", "DELETE FROM MIRVO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = 1", semLayout, 18},
     };
     ASSERT_EQ(mirvo::db::demo::kExportLayout, 10);
