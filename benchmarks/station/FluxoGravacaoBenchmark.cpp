@@ -5,7 +5,7 @@
 //   MIRVO_BENCH_DATABASE=postgresql://USER@HOST:PORT/DB MIRVO_BENCH_PASSWORD=... bench_station_gravacao
 // Without MIRVO_BENCH_DATABASE a small demo plant is built in a temporary folder. The plant is changed:
 // every iteration classifies one more carcass of today.
-#include "NucleoBenchmark.h"
+#include "PlantaBenchmark.h"
 #include "database/Connection.h"
 #include "database/DemoPlant.h"
 #include "database/SqlStatement.h"
@@ -55,14 +55,14 @@ public:
     void exibePainelLotes(bool) override {}
 };
 
-struct Planta : bench::NucleoBenchmark
+struct PlantaGravacao : bench::Planta
 {
     labels::PrinterPortMap portas;
     std::unique_ptr<labels::TImprimeEtqClass> etiquetas;
-    QStringList pacotes;
+    QStringList leituras;
     QStringList ids;
 
-    Planta()
+    PlantaGravacao()
     {
         portas.setPort(QStringLiteral("LPT1"), dir.filePath(QStringLiteral("lpt1.txt")));
         etiquetas =
@@ -81,16 +81,16 @@ struct Planta : bench::NucleoBenchmark
         badges.execute();
         const QString data = hoje.toString(QStringLiteral("ddMMyyyy"));
         while (badges.next()) {
-            pacotes << badges.value(0).toString().section(QLatin1Char('/'), 0, 0) + data +
-                           QStringLiteral("A");
+            leituras << badges.value(0).toString().section(QLatin1Char('/'), 0, 0) + data +
+                            QStringLiteral("A");
             ids << badges.value(1).toString();
         }
     }
 };
 
-Planta& planta()
+PlantaGravacao& plantaGravacao()
 {
-    static Planta instancia;
+    static PlantaGravacao instancia;
     return instancia;
 }
 
@@ -102,7 +102,7 @@ void relata(benchmark::State& state, const std::vector<double>& tempos)
 
 void BM_PacoteAteEtiquetasEReinicio(benchmark::State& state)
 {
-    Planta& p = planta();
+    PlantaGravacao& p = plantaGravacao();
     Visao visao;
     visao.data = p.hoje;
     station::IdentificacaoCarcaca identificacao(*p.nucleo);
@@ -121,11 +121,11 @@ void BM_PacoteAteEtiquetasEReinicio(benchmark::State& state)
     std::vector<double> tempos;
     qsizetype proximo = 0;
     for (auto _ : state) {
-        if (proximo >= p.pacotes.size()) {
+        if (proximo >= p.leituras.size()) {
             state.SkipWithError("no unclassified carcass left");
             break;
         }
-        const QString pacote = p.pacotes.at(proximo++);
+        const QString pacote = p.leituras.at(proximo++);
         const auto inicio = std::chrono::steady_clock::now();
         const station::ResultadoIdentificacao r = identificacao.DataPacketLeitorPacket(pacote, contexto);
         visao.cracha = pacote;
@@ -146,7 +146,7 @@ void BM_PacoteAteEtiquetasEReinicio(benchmark::State& state)
 // The same columns of one record written and committed, nothing else: the engine's floor.
 void BM_CommitMinimo(benchmark::State& state)
 {
-    Planta& p = planta();
+    PlantaGravacao& p = plantaGravacao();
     std::vector<double> tempos;
     qsizetype proximo = 0;
     for (auto _ : state) {
