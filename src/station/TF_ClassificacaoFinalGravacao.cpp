@@ -9,6 +9,7 @@
 #include "station/core/EstornoUltimaClassificacao.h"
 #include "station/core/GravacaoClassificacao.h"
 #include "station/core/RegrasGravacao.h"
+#include "station/core/ServicosRastreabilidade.h"
 #include "ui/DBEdit.h"
 #include "ui/DBLookupComboBox.h"
 

@@ -14,6 +14,7 @@
 #include "station/core/ClassificacaoFinalSql.h"
 #include "station/core/EtiquetasEstacao.h"
 #include "station/core/GravacaoClassificacao.h"
+#include "station/core/RegrasGravacao.h"
 #include "ui/DBEdit.h"
 #include "ui/DBLookupComboBox.h"
 
