@@ -40,6 +40,12 @@ TEST_P(DatabaseUsers, VersionTwoAndLaterApplyOnAVersionOneDatabaseAndAgainAreANo
     ASSERT_GE(schema::latestVersion(), 2);
     // Back to what version 1 left: no users table, no record of version 2 or later.
     c_->execute(QStringLiteral("DROP TABLE MIRVO.USUARIO_BANCO"));
+    c_->execute(QStringLiteral("DROP TABLE MIRVO_MAT.INTEGRACAO_PENDENTE"));
+    const QString pendingSequence =
+        c_->dialect().objectName(QStringLiteral("MIRVO_MAT"), QStringLiteral("SQ_INTEGRACAO_PENDENTE"));
+    c_->execute(c_->engine() == mirvo::db::Engine::PostgreSQL
+                    ? QStringLiteral("DROP SEQUENCE %1").arg(pendingSequence)
+                    : QStringLiteral("DELETE FROM MIRVO_SEQUENCIAS WHERE NOME = '%1'").arg(pendingSequence));
     c_->execute(QStringLiteral("DELETE FROM MIRVO.VERSAO_ESQUEMA_CLASSIF_FINAL WHERE VERSAO >= 2"));
     ASSERT_EQ(schema::installedVersion(*c_), 1);
 

@@ -1,5 +1,7 @@
 #include "support/ScratchDatabase.h"
 
+#include "support/ReleaseHooks.h"
+
 #include "database/Migrations.h"
 
 #include <QAtomicInteger>
@@ -13,6 +15,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 namespace mirvo::test {
 
@@ -185,8 +188,22 @@ Templates& templates()
 
 } // namespace
 
+std::vector<std::function<void()>>& releaseHooks()
+{
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+void onReleaseTestDatabases(std::function<void()> release)
+{
+    releaseHooks().push_back(std::move(release));
+}
+
 void releaseTestDatabases()
 {
+    for (const auto& release : releaseHooks())
+        release();
+    releaseHooks().clear();
     templates().release();
     const QString name = QStringLiteral("mirvo-test-admin");
     if (QSqlDatabase::contains(name)) {

@@ -3,6 +3,7 @@
 #include "database/DemoPlant.h"
 #include "database/Errors.h"
 #include "host/SharedRoutines.h"
+#include "support/ReleaseHooks.h"
 
 #include <map>
 
@@ -14,6 +15,8 @@ namespace {
 const ScratchDatabase& modelo(TestEngine engine)
 {
     static std::map<TestEngine, std::unique_ptr<ScratchDatabase>> modelos;
+    if (modelos.empty())
+        onReleaseTestDatabases([] { modelos.clear(); });
     std::unique_ptr<ScratchDatabase>& banco = modelos[engine];
     if (!banco) {
         sql::PlantaPropria planta =
