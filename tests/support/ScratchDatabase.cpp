@@ -92,10 +92,10 @@ void migratePostgres(const QString& name)
     adminExecute(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(name));
 }
 
-// The migrated templates databases are copied from. CTest runs every case in a process of its own, so
-// under CTest (MIRVO_TEST_TEMPLATE_DIR set) the templates are shared by all processes of one build of
-// the program: keyed by the program's name and build time, built once under a lock, kept until the
-// test server goes. Run by hand, a program builds its own and removes them when it ends.
+// The migrated templates that test databases are copied from. CTest runs every case in a process of its own,
+// so under CTest (MIRVO_TEST_TEMPLATE_DIR set) the templates are shared by all processes of one build of the
+// program: keyed by the program's name and build time, built once under a lock, kept until the test server
+// goes. Run by hand, a program builds its own and removes them when it ends.
 class Templates
 {
 public:
