@@ -6,7 +6,6 @@
 #include "database/SqlStatement.h"
 #include "labels/ImprimeEtqClass.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -81,14 +80,3 @@ BENCHMARK(BM_ExportLayoutCarcass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TemplateLayoutCarcass)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

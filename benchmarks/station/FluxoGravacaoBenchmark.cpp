@@ -17,7 +17,6 @@
 #include "station/core/InteracaoEstacao.h"
 #include "station/core/NucleoEstacao.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -172,14 +171,3 @@ BENCHMARK(BM_PacoteAteEtiquetasEReinicio)->UseManualTime()->Unit(benchmark::kMil
 BENCHMARK(BM_CommitMinimo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(250);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,7 +9,6 @@
 #include "PlantaBenchmark.h"
 #include "station/core/IdentificacaoCarcaca.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -54,14 +53,3 @@ void BM_PacoteAteRegistroAberto(benchmark::State& state)
 BENCHMARK(BM_PacoteAteRegistroAberto)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -16,7 +16,6 @@
 
 #include "Percentil.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -190,14 +189,3 @@ void BM_SegundaViaAteImpressora(benchmark::State& state)
 BENCHMARK(BM_SegundaViaAteImpressora)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
