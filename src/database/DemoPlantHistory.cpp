@@ -191,8 +191,7 @@ QString recordsSql(Engine engine, bool bandWise)
                           "CASE WHEN C.ESP IN (%1, %2) THEN 'F' ELSE 'M' END, "
                           "'105' || LPAD(CAST(:BASE_REGISTRO + C.I AS VARCHAR(12)), 12, '0'), 0, 1 + (C.H / "
                           "3) % %3, C.ESP, "
-                          "C.IDADE, C.TC, :BASE_PESAGEM + C.I, CASE WHEN %4 THEN 'CONT' END, CASE WHEN %4 "
-                          "THEN %5 END, %6, "
+                          "C.IDADE, C.TC, :BASE_PESAGEM + C.I, CASE WHEN %4 THEN 'CONT' END, %5, %6, "
                           "%7, %8, 0, 0, C.I, 'FIN', '%9', 1, '%10', %11, 0, C.TIP, C.QUAL, C.ENDERECO, %12, "
                           "%13, %14, 0, "
                           "%15, %16, %17, 1, %7, %8, 0 FROM (%18) C")
@@ -200,10 +199,8 @@ QString recordsSql(Engine engine, bool bandWise)
                .arg(kNovilha)
                .arg(detail::kBreeds)
                .arg(disqualified)
-               .arg(detail::kMercadoInterno)
-               .arg(b(QStringLiteral("CASE WHEN %1 THEN %2 END")
-                          .arg(disqualified)
-                          .arg(detail::kMercadoInterno)),
+               .arg(destination)
+               .arg(b(destination),
                     destination, b(destination), bandWise ? QStringLiteral("B") : QStringLiteral("AB"),
                     QLatin1String(detail::kClassifierUser), classifiedAt, sideB,
                     b(QStringLiteral("'%1'").arg(QLatin1String(detail::kClassifierUser))),

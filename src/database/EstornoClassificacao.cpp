@@ -31,6 +31,21 @@ const QStringList& ladoB()
     return columns;
 }
 
+// The side's final destination and the one it was classified for, which the database sets when the side
+// becomes classified.
+const QStringList& destinosA()
+{
+    static const QStringList columns{QStringLiteral("PROCEDENCIA_FINAL"), QStringLiteral("PROCEDENCIA_CLASSFINAL")};
+    return columns;
+}
+
+const QStringList& destinosB()
+{
+    static const QStringList columns{QStringLiteral("PROCEDENCIA_FINAL_B"),
+                                     QStringLiteral("PROCEDENCIA_CLASSFINAL_B")};
+    return columns;
+}
+
 // What classifying either side writes on the carcass as a whole.
 const QStringList& carcaca()
 {
@@ -81,7 +96,7 @@ void apagaDoLado(Connection& c, const QString& sql, qint64 id, const QString& ba
 
 QStringList colunasEstadoAnterior()
 {
-    return carcaca() + ladoA() + ladoB();
+    return carcaca() + ladoA() + ladoB() + destinosA() + destinosB();
 }
 
 void estornarClassificacao(Connection& c, qint64 id, const QString& bandaInformada)
@@ -93,7 +108,8 @@ void estornarClassificacao(Connection& c, qint64 id, const QString& bandaInforma
     const bool bandaB = banda == QLatin1String("B");
 
     SqlStatement registro(c, QStringLiteral("SELECT NVL(CLASSIFICADO, 0) CLASSIFICADO, "
-                                            "NVL(CLASSIFICADO_BANDA_B, 0) CLASSIFICADO_BANDA_B "
+                                            "NVL(CLASSIFICADO_BANDA_B, 0) CLASSIFICADO_BANDA_B, "
+                                            "PROCEDENCIA_CLASSFINAL, PROCEDENCIA_CLASSFINAL_B "
                                             "FROM MIRVO_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :ID"));
     registro.setParameter(QStringLiteral("ID"), id);
     registro.execute();
@@ -107,18 +123,20 @@ void estornarClassificacao(Connection& c, qint64 id, const QString& bandaInforma
     const bool outroLadoClassificado = bandaB ? classificadoA : classificadoB;
     const QString lado = bandaB ? QStringLiteral("B") : QStringLiteral("A");
     const QStringList& proprias = bandaB ? ladoB() : ladoA();
+    const QStringList& destinos = bandaB ? destinosB() : destinosA();
+    const QVariant classificadoPara = registro.value(bandaB ? 3 : 2);
 
-    SqlStatement anterior(c, QStringLiteral("SELECT %1, %2, %3 FROM MIRVO_PEC.REGISTRO_ABATE_ESTADO_ANTERIOR "
+    SqlStatement anterior(c, QStringLiteral("SELECT %1, %2, %3, %4 FROM MIRVO_PEC.REGISTRO_ABATE_ESTADO_ANTERIOR "
                                             "WHERE ID_REGISTRO_ABATE = :ID AND BANDA = :LADO")
                                  .arg(ladoA().join(QStringLiteral(", ")), ladoB().join(QStringLiteral(", ")),
-                                      carcaca().join(QStringLiteral(", "))));
+                                      carcaca().join(QStringLiteral(", ")), destinos.join(QStringLiteral(", "))));
     anterior.setParameter(QStringLiteral("ID"), id);
     anterior.setParameter(QStringLiteral("LADO"), lado);
     anterior.execute();
 
     Valores valores;
     if (anterior.next()) {
-        for (const QString& column : proprias)
+        for (const QString& column : proprias + destinos)
             valores.append(
                 {column, {anterior.value(column), anterior.column(anterior.columnIndex(column)).type}});
         // The carcass columns go back too, unless the other side was classified after this one: then they
@@ -143,6 +161,8 @@ void estornarClassificacao(Connection& c, qint64 id, const QString& bandaInforma
                                                               : data ? FieldType::DateTime
                                                                      : FieldType::Integer}});
         }
+        // Its final destination goes back to the one it was classified for.
+        valores.append({destinos.constFirst(), {classificadoPara, FieldType::Integer}});
         valores.append({QStringLiteral("ULTIMA_BANDA_CLASSIFICADA"),
                         {outroLadoClassificado ? QVariant(bandaB ? QStringLiteral("A") : QStringLiteral("B"))
                                                : QVariant(),

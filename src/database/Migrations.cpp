@@ -71,18 +71,41 @@ void addDatabaseUsers(Connection& c)
 
 // The stored triggers of the slaughter record work from any client of the database; user columns hold
 // the engine's longest login (PostgreSQL: 63 characters).
-void portableTriggersAndUserColumns(Connection& c)
+bool hasColumn(Connection& c, const QString& schema, const QString& table, const QString& column)
+{
+    SqlStatement q(c, c.engine() == Engine::PostgreSQL
+                          ? QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = "
+                                           ":S AND table_name = :T AND column_name = :C")
+                          : QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(:T) WHERE UPPER(name) = :C"));
+    if (c.engine() == Engine::PostgreSQL) {
+        q.setParameter(QStringLiteral("S"), schema.toLower());
+        q.setParameter(QStringLiteral("T"), table.toLower());
+        q.setParameter(QStringLiteral("C"), column.toLower());
+    } else {
+        q.setParameter(QStringLiteral("T"), c.dialect().objectName(schema, table));
+        q.setParameter(QStringLiteral("C"), column.toUpper());
+    }
+    return q.scalar().value_or(0).toInt() > 0;
+}
+
+// The classification stamp's triggers in this version's text.
+void reinstallStampTriggers(Connection& c)
 {
     if (c.engine() == Engine::SQLite) {
         executeAll(c, {QStringLiteral("DROP TRIGGER IF EXISTS TG_REGISTRO_ABATE_CLASSIF_INS"),
                        QStringLiteral("DROP TRIGGER IF EXISTS TG_REGISTRO_ABATE_CLASSIF_A"),
                        QStringLiteral("DROP TRIGGER IF EXISTS TG_REGISTRO_ABATE_CLASSIF_B")});
         executeAll(c, parts::registroAbateTriggers(Engine::SQLite));
-        return;
+    } else if (c.engine() == Engine::PostgreSQL) {
+        executeAll(c, {parts::registroAbateTriggers(Engine::PostgreSQL).constFirst()});
     }
+}
+
+void portableTriggersAndUserColumns(Connection& c)
+{
+    reinstallStampTriggers(c);
     if (c.engine() != Engine::PostgreSQL)
         return;
-    executeAll(c, {parts::registroAbateTriggers(Engine::PostgreSQL).constFirst()});
     const struct
     {
         const char* table;
@@ -147,6 +170,30 @@ void addPendingReports(Connection& c)
             c, {QStringLiteral("INSERT INTO MIRVO_SEQUENCIAS (NOME, VALOR) VALUES ('%1', 0)").arg(sequence)});
 }
 
+// A side's final destination follows its classification and its anomalies, whoever writes them; the state
+// kept for a reversal holds the destinations the side had before.
+void finalDestinationOfClassifiedSides(Connection& c)
+{
+    QStringList statements;
+    for (const char* column : {"PROCEDENCIA_FINAL", "PROCEDENCIA_FINAL_B", "PROCEDENCIA_CLASSFINAL",
+                               "PROCEDENCIA_CLASSFINAL_B"}) {
+        if (hasColumn(c, QStringLiteral("MIRVO_PEC"), QStringLiteral("REGISTRO_ABATE_ESTADO_ANTERIOR"),
+                      QLatin1String(column)))
+            continue;
+        statements << QStringLiteral("ALTER TABLE MIRVO_PEC.REGISTRO_ABATE_ESTADO_ANTERIOR ADD COLUMN %1 INTEGER")
+                          .arg(QLatin1String(column));
+        // Sides classified before: the record still holds what they had, since nothing wrote it since.
+        statements << QStringLiteral("UPDATE MIRVO_PEC.REGISTRO_ABATE_ESTADO_ANTERIOR AS E SET %1 = (SELECT R.%1 "
+                                     "FROM MIRVO_PEC.REGISTRO_ABATE R WHERE R.ID_REGISTRO_ABATE = "
+                                     "E.ID_REGISTRO_ABATE)")
+                          .arg(QLatin1String(column));
+    }
+    executeAll(c, statements);
+    reinstallStampTriggers(c);
+    executeAll(c, parts::destinoFinalTriggers(c.engine()));
+    executeAll(c, parts::destinoFinalBackfill());
+}
+
 // Each migration moves the schema from version - 1 to version. Never edit a released migration: add one.
 const std::vector<std::function<void(Connection&)>>& migrations()
 {
@@ -156,6 +203,7 @@ const std::vector<std::function<void(Connection&)>>& migrations()
         portableTriggersAndUserColumns, // 3
         refreshPostgresCompatibility,   // 4
         addPendingReports,              // 5
+        finalDestinationOfClassifiedSides, // 6
     };
     return steps;
 }

@@ -42,6 +42,8 @@ const std::map<QString, QStringList>& updatableColumns()
           QStringLiteral("id_classificacao_auto_b"), QStringLiteral("procedencia_classfinal"),
           QStringLiteral("procedencia_classfinal_b"), QStringLiteral("id_endereco_almoxarifado_b"),
           QStringLiteral("sexo"),
+          // what the reversal puts back
+          QStringLiteral("procedencia_final"), QStringLiteral("procedencia_final_b"),
           // label printing and second copies
           QStringLiteral("imprimiu"), QStringLiteral("procedencia_impressao"),
           QStringLiteral("procedencia_impressao_b"), QStringLiteral("segunda_via"),

@@ -28,6 +28,7 @@ QStringList suiteSequenceNames()
 QStringList suiteEngineStatements(Engine engine)
 {
     QStringList statements = parts::registroAbateTriggers(engine);
+    statements << parts::destinoFinalTriggers(engine);
     statements << parts::viewsAndFunctions(engine);
     return statements;
 }

@@ -19,6 +19,11 @@ QStringList pecTables();   // MIRVO_PEC
 QStringList registroAbateTriggers(Engine engine);
 // The session copies of the SQLite triggers, which carry the session's clock and user.
 QStringList sqliteSessionTriggers();
+// Triggers that keep a side's final destination (PROCEDENCIA_FINAL, _B) and the destination it was
+// classified for (PROCEDENCIA_CLASSFINAL, _B); they drop their earlier versions first.
+QStringList destinoFinalTriggers(Engine engine);
+// Sets those destinations on the sides classified before the triggers existed.
+QStringList destinoFinalBackfill();
 // Views and SQL functions.
 QStringList viewsAndFunctions(Engine engine);
 

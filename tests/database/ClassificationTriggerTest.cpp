@@ -161,6 +161,10 @@ TEST_P(ClassificationStamp, AnyOtherClientOfTheDatabaseCanClassify)
             .toInt(),
         2)
         << "the state before each side was classified is kept for a reversal";
+    // And the sides' final destinations: the one they were classified for, the lot's for side B.
+    EXPECT_EQ(column(2, "PROCEDENCIA_FINAL").toInt(), 1);
+    EXPECT_EQ(column(2, "PROCEDENCIA_CLASSFINAL_B").toInt(), 1);
+    EXPECT_EQ(column(2, "PROCEDENCIA_FINAL_B").toInt(), 1);
 
     // The station's own connection still stamps with its clock and user, once.
     test::run(*c_, QStringLiteral(

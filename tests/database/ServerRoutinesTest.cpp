@@ -297,6 +297,7 @@ TEST_P(Routines, ReversalOfAWholeCarcassClearsEveryOccurrenceAndFinalAnomaly)
 
 TEST_P(Routines, ReversalOfSideAWhileSideBStaysKeepsWhatSideBWrote)
 {
+    const QVariantMap antes = test::registroAbate(*c_, 1);
     classificaLadoA(QStringLiteral("A"));
     classificaLadoB();
     const QVariantMap depoisDeB = test::registroAbate(*c_, 1);
@@ -309,6 +310,10 @@ TEST_P(Routines, ReversalOfSideAWhileSideBStaysKeepsWhatSideBWrote)
                                "ID_QUALIDADE", "ID_ENDERECO_ALMOXARIFADO"})
         esperado[QString::fromUtf8(column)] = QVariant(depoisDeB.value(QString::fromUtf8(column)).metaType());
     esperado[QStringLiteral("CLASSIFICADO_DIF")] = 0;
+    // Side A's destinations go back to what the line gave it.
+    for (const char* column : {"PROCEDENCIA_FINAL", "PROCEDENCIA_CLASSFINAL"})
+        esperado[QString::fromUtf8(column)] = antes.value(QString::fromUtf8(column));
+    ASSERT_NE(depoisDeB.value(QStringLiteral("PROCEDENCIA_FINAL")), antes.value(QStringLiteral("PROCEDENCIA_FINAL")));
     const QVariantMap depois = test::registroAbate(*c_, 1);
     for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
         EXPECT_EQ(depois.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
