@@ -200,8 +200,8 @@ QString recordsSql(Engine engine, bool bandWise)
                .arg(detail::kBreeds)
                .arg(disqualified)
                .arg(destination)
-               .arg(b(destination),
-                    destination, b(destination), bandWise ? QStringLiteral("B") : QStringLiteral("AB"),
+               .arg(b(destination), destination, b(destination),
+                    bandWise ? QStringLiteral("B") : QStringLiteral("AB"),
                     QLatin1String(detail::kClassifierUser), classifiedAt, sideB,
                     b(QStringLiteral("'%1'").arg(QLatin1String(detail::kClassifierUser))),
                     b(plusSeconds(engine, QStringLiteral(":DATA_ABATE"), QStringLiteral("21630 + C.I * 25"))),

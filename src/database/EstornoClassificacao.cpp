@@ -35,7 +35,8 @@ const QStringList& ladoB()
 // becomes classified.
 const QStringList& destinosA()
 {
-    static const QStringList columns{QStringLiteral("PROCEDENCIA_FINAL"), QStringLiteral("PROCEDENCIA_CLASSFINAL")};
+    static const QStringList columns{QStringLiteral("PROCEDENCIA_FINAL"),
+                                     QStringLiteral("PROCEDENCIA_CLASSFINAL")};
     return columns;
 }
 
@@ -126,10 +127,11 @@ void estornarClassificacao(Connection& c, qint64 id, const QString& bandaInforma
     const QStringList& destinos = bandaB ? destinosB() : destinosA();
     const QVariant classificadoPara = registro.value(bandaB ? 3 : 2);
 
-    SqlStatement anterior(c, QStringLiteral("SELECT %1, %2, %3, %4 FROM MIRVO_PEC.REGISTRO_ABATE_ESTADO_ANTERIOR "
-                                            "WHERE ID_REGISTRO_ABATE = :ID AND BANDA = :LADO")
-                                 .arg(ladoA().join(QStringLiteral(", ")), ladoB().join(QStringLiteral(", ")),
-                                      carcaca().join(QStringLiteral(", ")), destinos.join(QStringLiteral(", "))));
+    SqlStatement anterior(
+        c, QStringLiteral("SELECT %1, %2, %3, %4 FROM MIRVO_PEC.REGISTRO_ABATE_ESTADO_ANTERIOR "
+                          "WHERE ID_REGISTRO_ABATE = :ID AND BANDA = :LADO")
+               .arg(ladoA().join(QStringLiteral(", ")), ladoB().join(QStringLiteral(", ")),
+                    carcaca().join(QStringLiteral(", ")), destinos.join(QStringLiteral(", "))));
     anterior.setParameter(QStringLiteral("ID"), id);
     anterior.setParameter(QStringLiteral("LADO"), lado);
     anterior.execute();

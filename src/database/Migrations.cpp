@@ -73,10 +73,11 @@ void addDatabaseUsers(Connection& c)
 // the engine's longest login (PostgreSQL: 63 characters).
 bool hasColumn(Connection& c, const QString& schema, const QString& table, const QString& column)
 {
-    SqlStatement q(c, c.engine() == Engine::PostgreSQL
-                          ? QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = "
-                                           ":S AND table_name = :T AND column_name = :C")
-                          : QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(:T) WHERE UPPER(name) = :C"));
+    SqlStatement q(
+        c, c.engine() == Engine::PostgreSQL
+               ? QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = "
+                                ":S AND table_name = :T AND column_name = :C")
+               : QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(:T) WHERE UPPER(name) = :C"));
     if (c.engine() == Engine::PostgreSQL) {
         q.setParameter(QStringLiteral("S"), schema.toLower());
         q.setParameter(QStringLiteral("T"), table.toLower());
@@ -175,17 +176,19 @@ void addPendingReports(Connection& c)
 void finalDestinationOfClassifiedSides(Connection& c)
 {
     QStringList statements;
-    for (const char* column : {"PROCEDENCIA_FINAL", "PROCEDENCIA_FINAL_B", "PROCEDENCIA_CLASSFINAL",
-                               "PROCEDENCIA_CLASSFINAL_B"}) {
+    for (const char* column :
+         {"PROCEDENCIA_FINAL", "PROCEDENCIA_FINAL_B", "PROCEDENCIA_CLASSFINAL", "PROCEDENCIA_CLASSFINAL_B"}) {
         if (hasColumn(c, QStringLiteral("MIRVO_PEC"), QStringLiteral("REGISTRO_ABATE_ESTADO_ANTERIOR"),
                       QLatin1String(column)))
             continue;
-        statements << QStringLiteral("ALTER TABLE MIRVO_PEC.REGISTRO_ABATE_ESTADO_ANTERIOR ADD COLUMN %1 INTEGER")
+        statements << QStringLiteral(
+                          "ALTER TABLE MIRVO_PEC.REGISTRO_ABATE_ESTADO_ANTERIOR ADD COLUMN %1 INTEGER")
                           .arg(QLatin1String(column));
         // Sides classified before: the record still holds what they had, since nothing wrote it since.
-        statements << QStringLiteral("UPDATE MIRVO_PEC.REGISTRO_ABATE_ESTADO_ANTERIOR AS E SET %1 = (SELECT R.%1 "
-                                     "FROM MIRVO_PEC.REGISTRO_ABATE R WHERE R.ID_REGISTRO_ABATE = "
-                                     "E.ID_REGISTRO_ABATE)")
+        statements << QStringLiteral(
+                          "UPDATE MIRVO_PEC.REGISTRO_ABATE_ESTADO_ANTERIOR AS E SET %1 = (SELECT R.%1 "
+                          "FROM MIRVO_PEC.REGISTRO_ABATE R WHERE R.ID_REGISTRO_ABATE = "
+                          "E.ID_REGISTRO_ABATE)")
                           .arg(QLatin1String(column));
     }
     executeAll(c, statements);
@@ -198,11 +201,11 @@ void finalDestinationOfClassifiedSides(Connection& c)
 const std::vector<std::function<void(Connection&)>>& migrations()
 {
     static const std::vector<std::function<void(Connection&)>> steps{
-        applyBaseSchema,                // 1
-        addDatabaseUsers,               // 2
-        portableTriggersAndUserColumns, // 3
-        refreshPostgresCompatibility,   // 4
-        addPendingReports,              // 5
+        applyBaseSchema,                   // 1
+        addDatabaseUsers,                  // 2
+        portableTriggersAndUserColumns,    // 3
+        refreshPostgresCompatibility,      // 4
+        addPendingReports,                 // 5
         finalDestinationOfClassifiedSides, // 6
     };
     return steps;

@@ -17,19 +17,20 @@ struct Lado
     QString flag;      // CLASSIFICADO(_BANDA_B)
 };
 
-const Lado kLadoA{QStringLiteral("A"), QStringLiteral("PROCEDENCIA_FINAL"), QStringLiteral("PROCEDENCIA_CLASSFINAL"),
-                  QStringLiteral("CLASSIFICADO")};
+const Lado kLadoA{QStringLiteral("A"), QStringLiteral("PROCEDENCIA_FINAL"),
+                  QStringLiteral("PROCEDENCIA_CLASSFINAL"), QStringLiteral("CLASSIFICADO")};
 const Lado kLadoB{QStringLiteral("B"), QStringLiteral("PROCEDENCIA_FINAL_B"),
                   QStringLiteral("PROCEDENCIA_CLASSFINAL_B"), QStringLiteral("CLASSIFICADO_BANDA_B")};
 
 // Some disqualifying anomaly row of the side (its band, the whole carcass, or no band) bars `destino`.
 QString barrado(const QString& destino, const QString& registro, const Lado& lado)
 {
-    return QStringLiteral("EXISTS (SELECT 1 FROM MIRVO_PEC.HISTORICO_ANOMALIA H, MIRVO_PEC.DESTINO_ABATE_MOTIVO DM "
-                          "WHERE H.ID_REGISTRO_ABATE = %2 AND H.RESULTADO_CLASSIFICACAO = 'NE' "
-                          "AND (H.BANDA IS NULL OR H.BANDA = '%3' OR H.BANDA = 'AB') "
-                          "AND DM.MOTIVO_DESCLASSIFICACAO = H.MOTIVO_DESCLASSIFICACAO AND DM.DESCLASSIFICA = 1 "
-                          "AND DM.ID_DESTINO_ABATE = %1)")
+    return QStringLiteral(
+               "EXISTS (SELECT 1 FROM MIRVO_PEC.HISTORICO_ANOMALIA H, MIRVO_PEC.DESTINO_ABATE_MOTIVO DM "
+               "WHERE H.ID_REGISTRO_ABATE = %2 AND H.RESULTADO_CLASSIFICACAO = 'NE' "
+               "AND (H.BANDA IS NULL OR H.BANDA = '%3' OR H.BANDA = 'AB') "
+               "AND DM.MOTIVO_DESCLASSIFICACAO = H.MOTIVO_DESCLASSIFICACAO AND DM.DESCLASSIFICA = 1 "
+               "AND DM.ID_DESTINO_ABATE = %1)")
         .arg(destino, registro, lado.letra);
 }
 
@@ -38,13 +39,12 @@ QString barrado(const QString& destino, const QString& registro, const Lado& lad
 // left, so a side never loses its destination).
 QString destinoRebaixado(const QString& destino, const QString& registro, const Lado& lado)
 {
-    return QStringLiteral(
-               "CASE WHEN %1 IS NULL OR NOT %2 THEN %1 ELSE COALESCE(("
-               "SELECT D2.ID_DESTINO_ABATE FROM MIRVO_PEC.DESTINO_ABATE D2 "
-               "WHERE D2.ATIVO = 1 AND D2.TIPO_DESTINO = 'P' "
-               "AND D2.PRIORIDADE >= (SELECT D0.PRIORIDADE FROM MIRVO_PEC.DESTINO_ABATE D0 "
-               "WHERE D0.ID_DESTINO_ABATE = %1) "
-               "AND NOT %3 ORDER BY D2.PRIORIDADE, D2.ID_DESTINO_ABATE LIMIT 1), %1) END")
+    return QStringLiteral("CASE WHEN %1 IS NULL OR NOT %2 THEN %1 ELSE COALESCE(("
+                          "SELECT D2.ID_DESTINO_ABATE FROM MIRVO_PEC.DESTINO_ABATE D2 "
+                          "WHERE D2.ATIVO = 1 AND D2.TIPO_DESTINO = 'P' "
+                          "AND D2.PRIORIDADE >= (SELECT D0.PRIORIDADE FROM MIRVO_PEC.DESTINO_ABATE D0 "
+                          "WHERE D0.ID_DESTINO_ABATE = %1) "
+                          "AND NOT %3 ORDER BY D2.PRIORIDADE, D2.ID_DESTINO_ABATE LIMIT 1), %1) END")
         .arg(destino, barrado(destino, registro, lado),
              barrado(QStringLiteral("D2.ID_DESTINO_ABATE"), registro, lado));
 }
@@ -102,7 +102,8 @@ QStringList sqliteTriggers()
       << QStringLiteral("DROP TRIGGER IF EXISTS TG_HISTORICO_ANOMALIA_DESTINO_DEL")
       << QStringLiteral("CREATE TRIGGER TG_HISTORICO_ANOMALIA_DESTINO_INS AFTER INSERT ON %1 BEGIN %2; END")
              .arg(anomalia, segueAnomalias(QStringLiteral("NEW.ID_REGISTRO_ABATE")))
-      << QStringLiteral("CREATE TRIGGER TG_HISTORICO_ANOMALIA_DESTINO_UPD AFTER UPDATE ON %1 BEGIN %2; %3; END")
+      << QStringLiteral(
+             "CREATE TRIGGER TG_HISTORICO_ANOMALIA_DESTINO_UPD AFTER UPDATE ON %1 BEGIN %2; %3; END")
              .arg(anomalia, segueAnomalias(QStringLiteral("NEW.ID_REGISTRO_ABATE")),
                   segueAnomalias(QStringLiteral("OLD.ID_REGISTRO_ABATE")))
       << QStringLiteral("CREATE TRIGGER TG_HISTORICO_ANOMALIA_DESTINO_DEL AFTER DELETE ON %1 BEGIN %2; END")
@@ -132,13 +133,15 @@ QString postgresLado(const Lado& lado)
 QStringList postgresTriggers()
 {
     return {
-        QStringLiteral("CREATE OR REPLACE FUNCTION mirvo_pec.tg_registro_abate_destino_final() RETURNS trigger "
-                       "LANGUAGE plpgsql AS $f$\nBEGIN%1%2\n  RETURN NEW;\nEND\n$f$")
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION mirvo_pec.tg_registro_abate_destino_final() RETURNS trigger "
+            "LANGUAGE plpgsql AS $f$\nBEGIN%1%2\n  RETURN NEW;\nEND\n$f$")
             .arg(postgresLado(kLadoA), postgresLado(kLadoB)),
         QStringLiteral("DROP TRIGGER IF EXISTS tg_registro_abate_destino_final ON MIRVO_PEC.REGISTRO_ABATE"),
-        QStringLiteral("CREATE TRIGGER tg_registro_abate_destino_final BEFORE INSERT OR UPDATE OF CLASSIFICADO, "
-                       "CLASSIFICADO_BANDA_B ON MIRVO_PEC.REGISTRO_ABATE FOR EACH ROW EXECUTE FUNCTION "
-                       "mirvo_pec.tg_registro_abate_destino_final()"),
+        QStringLiteral(
+            "CREATE TRIGGER tg_registro_abate_destino_final BEFORE INSERT OR UPDATE OF CLASSIFICADO, "
+            "CLASSIFICADO_BANDA_B ON MIRVO_PEC.REGISTRO_ABATE FOR EACH ROW EXECUTE FUNCTION "
+            "mirvo_pec.tg_registro_abate_destino_final()"),
         // The station's role may not write the final destinations itself; the rule may.
         QStringLiteral("CREATE OR REPLACE FUNCTION mirvo_pec.tg_historico_anomalia_destino_final() RETURNS "
                        "trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS "
@@ -149,10 +152,12 @@ QStringList postgresTriggers()
                        "  RETURN NULL;\nEND\n$f$")
             .arg(segueAnomalias(QStringLiteral("NEW.ID_REGISTRO_ABATE")),
                  segueAnomalias(QStringLiteral("OLD.ID_REGISTRO_ABATE"))),
-        QStringLiteral("DROP TRIGGER IF EXISTS tg_historico_anomalia_destino_final ON MIRVO_PEC.HISTORICO_ANOMALIA"),
-        QStringLiteral("CREATE TRIGGER tg_historico_anomalia_destino_final AFTER INSERT OR UPDATE OR DELETE ON "
-                       "MIRVO_PEC.HISTORICO_ANOMALIA FOR EACH ROW EXECUTE FUNCTION "
-                       "mirvo_pec.tg_historico_anomalia_destino_final()"),
+        QStringLiteral(
+            "DROP TRIGGER IF EXISTS tg_historico_anomalia_destino_final ON MIRVO_PEC.HISTORICO_ANOMALIA"),
+        QStringLiteral(
+            "CREATE TRIGGER tg_historico_anomalia_destino_final AFTER INSERT OR UPDATE OR DELETE ON "
+            "MIRVO_PEC.HISTORICO_ANOMALIA FOR EACH ROW EXECUTE FUNCTION "
+            "mirvo_pec.tg_historico_anomalia_destino_final()"),
     };
 }
 
@@ -162,11 +167,14 @@ QStringList destinoFinalBackfill()
 {
     QStringList s;
     for (const Lado* lado : {&kLadoA, &kLadoB}) {
-        s << QStringLiteral("UPDATE MIRVO_PEC.REGISTRO_ABATE AS R0 SET %1 = %2 WHERE R0.%3 = 1 AND R0.%1 IS NULL")
+        s << QStringLiteral(
+                 "UPDATE MIRVO_PEC.REGISTRO_ABATE AS R0 SET %1 = %2 WHERE R0.%3 = 1 AND R0.%1 IS NULL")
                  .arg(lado->classicao,
-                      destinoDoRegistro(QStringLiteral("R0.") + lado->final, QStringLiteral("R0.ID_LOTE_ABATE")),
+                      destinoDoRegistro(QStringLiteral("R0.") + lado->final,
+                                        QStringLiteral("R0.ID_LOTE_ABATE")),
                       lado->flag)
-          << QStringLiteral("UPDATE MIRVO_PEC.REGISTRO_ABATE AS R0 SET %1 = %2 WHERE R0.%3 = 1 AND R0.%1 IS NULL")
+          << QStringLiteral(
+                 "UPDATE MIRVO_PEC.REGISTRO_ABATE AS R0 SET %1 = %2 WHERE R0.%3 = 1 AND R0.%1 IS NULL")
                  .arg(lado->final,
                       destinoRebaixado(QStringLiteral("R0.") + lado->classicao,
                                        QStringLiteral("R0.ID_REGISTRO_ABATE"), *lado),

@@ -519,18 +519,20 @@ TEST_P(DemoPlantTest, ClassifiedSidesCarryTheDestinationsTheDatabaseWouldHaveSet
         "MIRVO_PEC.REGISTRO_ABATE R INNER JOIN MIRVO_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
         "WHERE R.%1 = 1 AND NOT (R.%2 = R.%3 AND R.%3 = CASE WHEN R.MOTIVO_DESCLASSIFICACAO = 'CONT' THEN 5 "
         "ELSE L.ID_DESTINO_ABATE END)");
-    EXPECT_GT(count(QStringLiteral("MIRVO_PEC.REGISTRO_ABATE WHERE CLASSIFICADO = 1 AND CLASSIFICADO_BANDA_B = 1")),
-              0);
+    EXPECT_GT(
+        count(QStringLiteral("MIRVO_PEC.REGISTRO_ABATE WHERE CLASSIFICADO = 1 AND CLASSIFICADO_BANDA_B = 1")),
+        0);
     EXPECT_EQ(count(lado.arg(QStringLiteral("CLASSIFICADO"), QStringLiteral("PROCEDENCIA_FINAL"),
                              QStringLiteral("PROCEDENCIA_CLASSFINAL"))),
               0);
     EXPECT_EQ(count(lado.arg(QStringLiteral("CLASSIFICADO_BANDA_B"), QStringLiteral("PROCEDENCIA_FINAL_B"),
                              QStringLiteral("PROCEDENCIA_CLASSFINAL_B"))),
               0);
-    EXPECT_EQ(count(QStringLiteral("MIRVO_PEC.REGISTRO_ABATE WHERE CLASSIFICADO = 0 AND "
-                                   "(PROCEDENCIA_CLASSFINAL IS NOT NULL OR (PROCEDENCIA_FINAL IS NOT NULL AND "
-                                   "MOTIVO_DESCLASSIFICACAO IS NULL))")),
-              0);
+    EXPECT_EQ(
+        count(QStringLiteral("MIRVO_PEC.REGISTRO_ABATE WHERE CLASSIFICADO = 0 AND "
+                             "(PROCEDENCIA_CLASSFINAL IS NOT NULL OR (PROCEDENCIA_FINAL IS NOT NULL AND "
+                             "MOTIVO_DESCLASSIFICACAO IS NULL))")),
+        0);
 }
 
 TEST_P(DemoPlantTest, HistoryNeedsThePlant)

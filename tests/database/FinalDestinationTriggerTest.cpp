@@ -60,9 +60,10 @@ protected:
     void registro(qint64 id, const QVariant& finalA = {}, const QVariant& finalB = {})
     {
         auto v = [](const QVariant& x) { return x.isNull() ? QStringLiteral("NULL") : x.toString(); };
-        run(QStringLiteral("INSERT INTO MIRVO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, "
-                           "ID_LOTE_ABATE, DATA_ABATE, SEQUENCIA_ABATE, PROCEDENCIA_FINAL, PROCEDENCIA_FINAL_B) "
-                           "VALUES (%1, 1, 50, TO_DATE('05/12/2025', 'DD/MM/YYYY'), %1, %2, %3)")
+        run(QStringLiteral(
+                "INSERT INTO MIRVO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, "
+                "ID_LOTE_ABATE, DATA_ABATE, SEQUENCIA_ABATE, PROCEDENCIA_FINAL, PROCEDENCIA_FINAL_B) "
+                "VALUES (%1, 1, 50, TO_DATE('05/12/2025', 'DD/MM/YYYY'), %1, %2, %3)")
                 .arg(id)
                 .arg(v(finalA), v(finalB)));
     }
@@ -70,13 +71,15 @@ protected:
     void anomalia(qint64 idAnomalia, qint64 id, const char* motivo, const QString& banda,
                   const char* resultado = "NE")
     {
-        run(QStringLiteral("INSERT INTO MIRVO_PEC.HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, "
-                           "RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE, BANDA) VALUES "
-                           "(%1, %2, '%3', '%4', 'FIN', %5)")
+        run(QStringLiteral(
+                "INSERT INTO MIRVO_PEC.HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, "
+                "RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE, BANDA) VALUES "
+                "(%1, %2, '%3', '%4', 'FIN', %5)")
                 .arg(idAnomalia)
                 .arg(id)
                 .arg(QLatin1String(resultado), QLatin1String(motivo),
-                     banda.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + banda + QLatin1Char('\'')));
+                     banda.isNull() ? QStringLiteral("NULL")
+                                    : QLatin1Char('\'') + banda + QLatin1Char('\'')));
     }
 
     void classifica(qint64 id, const char* coluna)

@@ -313,7 +313,8 @@ TEST_P(Routines, ReversalOfSideAWhileSideBStaysKeepsWhatSideBWrote)
     // Side A's destinations go back to what the line gave it.
     for (const char* column : {"PROCEDENCIA_FINAL", "PROCEDENCIA_CLASSFINAL"})
         esperado[QString::fromUtf8(column)] = antes.value(QString::fromUtf8(column));
-    ASSERT_NE(depoisDeB.value(QStringLiteral("PROCEDENCIA_FINAL")), antes.value(QStringLiteral("PROCEDENCIA_FINAL")));
+    ASSERT_NE(depoisDeB.value(QStringLiteral("PROCEDENCIA_FINAL")),
+              antes.value(QStringLiteral("PROCEDENCIA_FINAL")));
     const QVariantMap depois = test::registroAbate(*c_, 1);
     for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
         EXPECT_EQ(depois.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();

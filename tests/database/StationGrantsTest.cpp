@@ -120,17 +120,19 @@ TEST_F(StationGrantsPostgreSQL, TheRoleDoesWhatTheStationDoesAndNothingElse)
                        "ID_REGISTRO_ABATE, ID_OCORRENCIA_QUALIDADE, BANDA) SELECT "
                        "MIRVO_PEC.SQ_REGISTRO_ABATE_OCORRENCIA.NEXTVAL, 1, MIN(ID_OCORRENCIA_QUALIDADE), "
                        "'A' FROM MIRVO_PEC.OCORRENCIA_QUALIDADE"));
-    test::run(*station,
-              QStringLiteral("INSERT INTO MIRVO_PEC.HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, "
-                             "RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE, BANDA) VALUES "
-                             "(MIRVO_PEC.SQ_HISTORICO_ANOMALIA.NEXTVAL, 1, 'NE', 'CONT', 'FIN', 'A')"));
+    test::run(
+        *station,
+        QStringLiteral("INSERT INTO MIRVO_PEC.HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, "
+                       "RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE, BANDA) VALUES "
+                       "(MIRVO_PEC.SQ_HISTORICO_ANOMALIA.NEXTVAL, 1, 'NE', 'CONT', 'FIN', 'A')"));
     test::run(*station,
               QStringLiteral("INSERT INTO MIRVO.LOG_MIRVO (USUARIO, DATA, FORM, ACTION, OBSERVACAO) VALUES "
                              "(USER, SYSDATE, 'TF_ClassificacaoFinal', 'SALVAR', 'teste')"));
     station->commit();
-    const QString destinoFinal = QStringLiteral(
-        "SELECT PROCEDENCIA_FINAL FROM MIRVO_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = 1");
-    EXPECT_EQ(test::scalar(*admin_, destinoFinal).toInt(), 2) << "the anomaly moved side A from the EU to China";
+    const QString destinoFinal =
+        QStringLiteral("SELECT PROCEDENCIA_FINAL FROM MIRVO_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = 1");
+    EXPECT_EQ(test::scalar(*admin_, destinoFinal).toInt(), 2)
+        << "the anomaly moved side A from the EU to China";
     EXPECT_EQ(test::scalar(*admin_,
                            QStringLiteral("SELECT USUARIO_CLASSIFICACAO FROM MIRVO_PEC.REGISTRO_ABATE WHERE "
                                           "ID_REGISTRO_ABATE = 1"))

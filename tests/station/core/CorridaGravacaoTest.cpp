@@ -4,13 +4,17 @@
 #include "NucleoPlanta.h"
 
 #include "database/Errors.h"
+#include "database/StationGrants.h"
 #include "database/TransactionGuard.h"
 #include "host/SharedRoutines.h"
 #include "station/core/IdentificacaoCarcaca.h"
 #include "station/core/RegrasGravacao.h"
+#include "support/ScratchRole.h"
 
 #include <QMap>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 using mirvo::test::TestEngine;
@@ -38,12 +42,13 @@ struct ResultadoEstacao
 
 // One station: every other badge of the lot, into the first address until it is full, then the second
 // until the chamber is.
-void estacao(const mirvo::test::ScratchDatabase& banco, const QStringList& crachas, int primeira,
-             ResultadoEstacao& resultado)
+using Conecta = std::function<std::unique_ptr<mirvo::db::Connection>()>;
+
+void estacao(const Conecta& conecta, const QStringList& crachas, int primeira, ResultadoEstacao& resultado)
 {
     using namespace mirvo;
     try {
-        std::unique_ptr<db::Connection> conexao = banco.connect();
+        std::unique_ptr<db::Connection> conexao = conecta();
         conexao->setFixedClock(kRelogio);
         conexao->setSessionCompany(db::demo::kWholeCarcassCompany);
         host::ScriptedOperatorInteraction operador;
@@ -115,7 +120,24 @@ TEST_P(CorridaGravacao, TwoStationsNeverShareAWeighingNorOverfillAPlace)
     opcoes.weighedPercent = 25;
     opcoes.difLot = false;
     opcoes.classificationMode = 0;
+    // On PostgreSQL the stations log in as the stations' role, with only the rights it is granted.
+    std::optional<mirvo::test::ScratchRole> papel;
+    if (GetParam() == TestEngine::PostgreSQL)
+        papel.emplace(QStringLiteral("corrida"));
     mirvo::test::sql::PlantaPropria planta = mirvo::test::sql::constroiPlanta(GetParam(), opcoes, kRelogio);
+    const QString senha = QStringLiteral("estação 1");
+    if (papel)
+        mirvo::db::grants::grantStation(*planta.conexao, papel->name(), senha);
+    const Conecta conecta = [&]() {
+        if (!papel)
+            return planta.banco->connect();
+        mirvo::db::ConnectionSettings conta = planta.banco->settings();
+        conta.userName = papel->name();
+        conta.password = senha;
+        auto conexao = std::make_unique<mirvo::db::Connection>(conta);
+        conexao->open();
+        return conexao;
+    };
     mirvo::db::Connection& conexao = *planta.conexao;
     const auto executa = [&conexao](const QString& sql) { mirvo::test::sql::executa(conexao, sql); };
     const auto escalar = [&conexao](const QString& sql) { return mirvo::test::sql::escalar(conexao, sql); };
@@ -155,8 +177,8 @@ TEST_P(CorridaGravacao, TwoStationsNeverShareAWeighingNorOverfillAPlace)
     ResultadoEstacao um;
     ResultadoEstacao dois;
     {
-        std::thread a(estacao, std::cref(*planta.banco), std::cref(crachas), 0, std::ref(um));
-        std::thread b(estacao, std::cref(*planta.banco), std::cref(crachas), 1, std::ref(dois));
+        std::thread a(estacao, std::cref(conecta), std::cref(crachas), 0, std::ref(um));
+        std::thread b(estacao, std::cref(conecta), std::cref(crachas), 1, std::ref(dois));
         a.join();
         b.join();
     }
@@ -181,6 +203,15 @@ TEST_P(CorridaGravacao, TwoStationsNeverShareAWeighingNorOverfillAPlace)
             .toInt();
     std::cout << "weighings linked to two records: " << duplicadas << "\n";
     EXPECT_EQ(duplicadas, 0);
+    if (papel) {
+        EXPECT_EQ(
+            escalar(QStringLiteral("SELECT COUNT(1) FROM MIRVO_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 2 "
+                                   "AND CLASSIFICADO = 1 AND USUARIO_CLASSIFICACAO = '%1'")
+                        .arg(papel->name().toUpper()))
+                .toInt(),
+            um.gravados + dois.gravados)
+            << "saved by the stations' role";
+    }
     EXPECT_EQ(
         escalar(QStringLiteral("SELECT COUNT(1) FROM MIRVO_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 2 AND "
                                "CLASSIFICADO = 1 AND ID_CARCACA_PESAGEM IS NOT NULL"))

@@ -464,13 +464,13 @@ TEST_P(Gravacao, OccurrencesTakeTheSavedBandExceptOnWholeCarcasses)
 // What the suite's lists and checks join on: each saved side's final destination, the lot's here.
 TEST_P(Gravacao, SavedSidesCarryTheirFinalDestinationIntoTheClassifiedList)
 {
-    const QString siglaDoLote = escalar(QStringLiteral(
-                                            "SELECT D.SIGLA FROM MIRVO_PEC.REGISTRO_ABATE R INNER JOIN "
-                                            "MIRVO_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
-                                            "INNER JOIN MIRVO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = "
-                                            "L.ID_DESTINO_ABATE WHERE R.CODIGO_EMPRESA = 1 AND "
-                                            "R.SEQUENCIA_ABATE = 15"))
-                                    .toString();
+    const QString siglaDoLote =
+        escalar(QStringLiteral("SELECT D.SIGLA FROM MIRVO_PEC.REGISTRO_ABATE R INNER JOIN "
+                               "MIRVO_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
+                               "INNER JOIN MIRVO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = "
+                               "L.ID_DESTINO_ABATE WHERE R.CODIGO_EMPRESA = 1 AND "
+                               "R.SEQUENCIA_ABATE = 15"))
+            .toString();
     ASSERT_FALSE(siglaDoLote.isEmpty());
     ASSERT_EQ(grava(QStringLiteral("001505122025A")), DesfechoGravacao::Gravado);
     ASSERT_EQ(grava(QStringLiteral("001505122025B")), DesfechoGravacao::Gravado);
@@ -484,7 +484,8 @@ TEST_P(Gravacao, SavedSidesCarryTheirFinalDestinationIntoTheClassifiedList)
                       lista.value(QStringLiteral("BANDA")).toString() + QLatin1Char(' ') +
                       lista.value(QStringLiteral("SIGLA")).toString();
     linhas.sort(); // both saves carry the session's fixed clock
-    EXPECT_EQ(linhas, (QStringList{QStringLiteral("15 A ") + siglaDoLote, QStringLiteral("15 B ") + siglaDoLote}));
+    EXPECT_EQ(linhas,
+              (QStringList{QStringLiteral("15 A ") + siglaDoLote, QStringLiteral("15 B ") + siglaDoLote}));
 }
 
 MIRVO_INSTANTIATE_FOR_ENGINES(Gravacao);
