@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build ccache g++ pkg-config git clang-format
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev
   libsqlite3-dev sqlite3 libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev libcups2-dev libcpp-httplib-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libclang-rt-14-dev
   postgresql-15 postgresql-15-orafce postgresql-contrib libpq-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
   socat cups cups-client cups-bsd
