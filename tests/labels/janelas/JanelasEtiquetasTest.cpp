@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -430,6 +431,83 @@ TEST_P(JanelasGrf, SendWindowShowsStatusesAndMemo)
     EXPECT_EQ(operador.texts(), QStringList{QStringLiteral("Procedimento de Envio concluído!")});
     EXPECT_EQ(mirvo::test::readAll(pasta.filePath(QStringLiteral("lpt1.prn"))),
               QByteArray("~DGR:SIF.GRF,00002,001,0FF0"));
+}
+
+TEST_P(JanelasGrf, SendWindowShowsEachFileBeforeTheNextGoes)
+{
+    struct Caso
+    {
+        std::string nome;
+        QString porta;
+        QString memoNoMeio;
+        QStringList mensagensNoMeio;
+        QString statusPrimeiro;
+        QString memoFinal;
+        QString caixaFinal;
+    };
+    const std::vector<Caso> casos{
+        {"sent",
+         QStringLiteral("LPT1"),
+         QStringLiteral("SUCESSO: Arquivo SIF.GRF OK!"),
+         {},
+         QStringLiteral("Enviado com sucesso!"),
+         QStringLiteral("SUCESSO: Arquivo SIF.GRF OK!\nSUCESSO: Arquivo SIFMI.GRF OK!"),
+         QStringLiteral("Procedimento de Envio concluído!")},
+        {"refused",
+         QStringLiteral("GENERIC"),
+         QStringLiteral("FALHA: Porta inválida! (GENERIC). Arquivo SIF.GRF"),
+         {QStringLiteral("Porta inválida! (GENERIC)")},
+         QStringLiteral("Falhou"),
+         QStringLiteral("FALHA: Porta inválida! (GENERIC). Arquivo SIF.GRF\n"
+                        "FALHA: Porta inválida! (GENERIC). Arquivo SIFMI.GRF"),
+         QStringLiteral("Procedimento de Envio concluído com falhas, verifique e tente novamente!")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        operador.clear();
+        std::vector<ArquivoGrf> arquivos{
+            {1, 21, QStringLiteral("SIF.GRF"), QString(254, u' '), QStringLiteral("SELOS")},
+            {1, 22, QStringLiteral("SIFMI.GRF"), QString(254, u' '), QStringLiteral("SELOS")}};
+        TF_ImpressaoGRF7_Enviar janela(plant->connection(), portas, arquivos);
+        janela.sPorta = c.porta;
+        mostra(janela);
+        auto* grade = el<QTableWidget>(janela, "grid");
+        auto* memo = el<QPlainTextEdit>(janela, "Memo1");
+        auto* enviar = el<QToolButton>(janela, "btnConfirmar");
+
+        // A zero timer runs at the first turn of the event loop: between the two files when the window
+        // lets itself repaint, only after the whole loop when it does not.
+        bool noMeio = false;
+        QString memoNoMeio;
+        QStringList statusNoMeio;
+        QStringList mensagensNoMeio;
+        QByteArray impressoraNoMeio;
+        bool enviarLiberado = true;
+        QTimer::singleShot(0, &janela, [&] {
+            noMeio = true;
+            memoNoMeio = memo->toPlainText();
+            statusNoMeio = QStringList{grade->item(0, 4)->text(), grade->item(1, 4)->text()};
+            mensagensNoMeio = operador.texts();
+            impressoraNoMeio = mirvo::test::readAll(pasta.filePath(QStringLiteral("lpt1.prn")));
+            enviarLiberado = enviar->isEnabled();
+        });
+        enviar->click();
+
+        ASSERT_TRUE(noMeio);
+        EXPECT_EQ(memoNoMeio, c.memoNoMeio);
+        EXPECT_EQ(statusNoMeio, (QStringList{c.statusPrimeiro, QString()}));
+        EXPECT_EQ(mensagensNoMeio, c.mensagensNoMeio);
+        EXPECT_FALSE(enviarLiberado);
+        if (c.porta == QLatin1String("LPT1")) {
+            EXPECT_EQ(impressoraNoMeio, QByteArray("~DGR:SIF.GRF,00002,001,0FF0"));
+        }
+
+        EXPECT_EQ(memo->toPlainText(), c.memoFinal);
+        EXPECT_EQ(grade->item(1, 4)->text(), c.statusPrimeiro);
+        EXPECT_EQ(operador.texts(), c.mensagensNoMeio + c.mensagensNoMeio + QStringList{c.caixaFinal});
+        EXPECT_TRUE(enviar->isEnabled());
+        EXPECT_EQ(grade->currentRow(), 0);
+    }
 }
 
 } // namespace
