@@ -13,6 +13,7 @@
 #include "labels/janelas/TF_PortaImpressao7.h"
 #include "support/QtPrinters.h"
 #include "ui/NumEdit.h"
+#include "ui/PesquisaGlobal7.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -146,6 +148,94 @@ TEST_P(JanelasEtiquetas, LayoutDialogChecksTheLayoutOnLeavingTheNumber)
     el<QToolButton>(dialogo, "SpeedButton1")->click();
     EXPECT_FALSE(dialogo.isVisible());
     EXPECT_EQ(dialogo.result(), QDialog::Rejected);
+}
+
+// Runs `passos` on the search dialog once its modal loop runs; one left open is cancelled after a while so
+// that a failing test cannot block.
+void enquantoPesquisaAberta(QWidget& contexto, std::function<void(mirvo::ui::TF_PesquisaGlobal7&)> passos)
+{
+    QTimer::singleShot(0, &contexto, [passos = std::move(passos)] {
+        auto* pesquisa = qobject_cast<mirvo::ui::TF_PesquisaGlobal7*>(QApplication::activeModalWidget());
+        if (!pesquisa) {
+            ADD_FAILURE() << "no search dialog open";
+            return;
+        }
+        auto* guarda = new QTimer(pesquisa);
+        guarda->setSingleShot(true);
+        QObject::connect(guarda, &QTimer::timeout, pesquisa, [pesquisa] {
+            ADD_FAILURE() << "search dialog left open";
+            pesquisa->reject();
+        });
+        QObject::connect(pesquisa, &QDialog::finished, guarda, &QObject::deleteLater);
+        guarda->start(15000);
+        passos(*pesquisa);
+    });
+}
+
+TEST_P(JanelasEtiquetas, F3SearchesTheLayoutInTheModulesWordSearchDialog)
+{
+    for (const bool doModulo : {true, false}) {
+        SCOPED_TRACE(doModulo ? "module's dialog" : "no module");
+        operador.clear();
+        mirvo::ui::TF_PesquisaGlobal7 daBiblioteca(plant->connection());
+        mirvo::ui::setF_PesquisaGlobal7(doModulo ? &daBiblioteca : nullptr);
+        const auto desfaz = qScopeGuard([] { mirvo::ui::setF_PesquisaGlobal7(nullptr); });
+        TF_ClassificacaoFinalLayout dialogo(plant->connection());
+        dialogo.setLayout(0, QStringLiteral("-"));
+        mostra(dialogo);
+        auto* numero = el<mirvo::ui::TNumEdit>(dialogo, "NumEdit1");
+
+        // Word search on the active layouts, offered by description, "Iniciado"; one hit closes it.
+        mirvo::ui::TF_PesquisaGlobal7* aberta = nullptr;
+        QObject* donoDaAberta = nullptr;
+        QStringList colunas;
+        QString colunaOferecida;
+        QString operadorOferecido;
+        bool barraVisivel = false;
+        enquantoPesquisaAberta(dialogo, [&](mirvo::ui::TF_PesquisaGlobal7& pesquisa) {
+            aberta = &pesquisa;
+            donoDaAberta = pesquisa.parent();
+            for (int i = 0; i < pesquisa.ComboBox1->count(); ++i)
+                colunas << pesquisa.ComboBox1->itemText(i);
+            colunaOferecida = pesquisa.ComboBox1->currentText();
+            operadorOferecido = pesquisa.ComboBox2->currentText();
+            barraVisivel = pesquisa.Panel1->isVisible();
+            QTest::keyClicks(pesquisa.Word_Search, QStringLiteral("etiq"));
+            QTest::keyClick(pesquisa.Word_Search, Qt::Key_Return);
+        });
+        numero->setFocus();
+        QTest::keyClick(numero, Qt::Key_F3);
+
+        ASSERT_NE(aberta, nullptr);
+        if (doModulo) {
+            EXPECT_EQ(aberta, &daBiblioteca);
+        } else {
+            EXPECT_EQ(donoDaAberta, &dialogo);
+        }
+        EXPECT_EQ(colunas, (QStringList{QStringLiteral("Código"), QStringLiteral("Descrição")}));
+        EXPECT_EQ(colunaOferecida, QStringLiteral("Descrição"));
+        EXPECT_EQ(operadorOferecido, QStringLiteral("Iniciado"));
+        EXPECT_TRUE(barraVisivel);
+        EXPECT_FALSE(daBiblioteca.isVisible());
+        EXPECT_EQ(dialogo.layout(), 7);
+        EXPECT_EQ(el<QLabel>(dialogo, "Label2")->text(), QStringLiteral("ETIQUETA CARCAÇA"));
+        EXPECT_TRUE(operador.shown().empty());
+        EXPECT_EQ(dialogo.focusWidget(), numero);
+
+        // An inactive layout is not offered; cancelling keeps the layout.
+        int linhas = -1;
+        enquantoPesquisaAberta(dialogo, [&](mirvo::ui::TF_PesquisaGlobal7& pesquisa) {
+            QTest::keyClicks(pesquisa.Word_Search, QStringLiteral("modelo"));
+            QTest::keyClick(pesquisa.Word_Search, Qt::Key_Return);
+            linhas = pesquisa.cdsMain().recordCount();
+            QTest::keyClick(pesquisa.DBGrid1, Qt::Key_Escape);
+        });
+        el<QToolButton>(dialogo, "SpeedButton3")->click();
+        EXPECT_EQ(linhas, 0);
+        EXPECT_EQ(dialogo.layout(), 7);
+        EXPECT_EQ(el<QLabel>(dialogo, "Label2")->text(), QStringLiteral("ETIQUETA CARCAÇA"));
+        EXPECT_TRUE(operador.shown().empty());
+    }
 }
 
 TEST_P(JanelasEtiquetas, LayoutDialogWithPortsNeedsOneChosen)
