@@ -93,6 +93,39 @@ QString leArquivo(db::Connection& connection, const QVariant& id)
     return consulta.next() ? consulta.value(0).toString() : QString();
 }
 
+// One file to the port and its log row; false when it failed. The memo gets the file's lines.
+bool enviaArquivo(db::Connection& connection, const PrinterPortMap& ports,
+                  host::OperatorInteraction& operador, const QString& porta, const QString& estacao,
+                  ArquivoGrf& arquivo, QStringList& memo)
+{
+    try {
+        if (porta == QLatin1String("GENERIC")) {
+            const QString recusa = QStringLiteral("Porta inválida! (") + porta + QLatin1Char(')');
+            operador.showMessage(host::MessageKind::Error, recusa);
+            throw Error(recusa);
+        }
+        std::optional<GrfWriter> writer;
+        try {
+            writer.emplace(ports, porta);
+        } catch (const PrinterPortError&) {
+            memo << QStringLiteral("FALHA: Acesso Negado. Arquivo ") + arquivo.nome;
+            arquivo.status = QStringLiteral("Falhou");
+            return false;
+        }
+        writer->write(leArquivo(connection, arquivo.id));
+        writer->close();
+        memo << QStringLiteral("SUCESSO: Arquivo ") + arquivo.nome + QStringLiteral(" OK!");
+        arquivo.selecionado = 0;
+        arquivo.status = QStringLiteral("Enviado com sucesso!");
+        registraEnvio(connection, arquivo, estacao, porta);
+        return true;
+    } catch (const Error& e) {
+        memo << QStringLiteral("FALHA: ") + e.message() + QStringLiteral(". Arquivo ") + arquivo.nome;
+        arquivo.status = QStringLiteral("Falhou");
+        return false;
+    }
+}
+
 } // namespace
 
 std::vector<PacoteGrf> lePacotesGrf(db::Connection& connection)
@@ -180,7 +213,7 @@ std::optional<ArquivosEscolhidos> EscolheArquivosGrf(db::Connection& connection,
 
 int EnviaArquivosGrf(db::Connection& connection, const PrinterPortMap& ports,
                      host::OperatorInteraction& operador, const QString& porta,
-                     std::vector<ArquivoGrf>& arquivos, QStringList& memo)
+                     std::vector<ArquivoGrf>& arquivos, QStringList& memo, const ArquivoGrfEnviado& enviado)
 {
     memo.clear();
     const bool algum =
@@ -192,35 +225,15 @@ int EnviaArquivosGrf(db::Connection& connection, const PrinterPortMap& ports,
     }
     const QString estacao = host::NomeEstacao();
     int falhas = 0;
-    for (ArquivoGrf& arquivo : arquivos) {
+    for (size_t indice = 0; indice < arquivos.size(); ++indice) {
+        ArquivoGrf& arquivo = arquivos[indice];
         if (arquivo.selecionado != 1)
             continue;
-        try {
-            if (porta == QLatin1String("GENERIC")) {
-                const QString recusa = QStringLiteral("Porta inválida! (") + porta + QLatin1Char(')');
-                operador.showMessage(host::MessageKind::Error, recusa);
-                throw Error(recusa);
-            }
-            std::optional<GrfWriter> writer;
-            try {
-                writer.emplace(ports, porta);
-            } catch (const PrinterPortError&) {
-                memo << QStringLiteral("FALHA: Acesso Negado. Arquivo ") + arquivo.nome;
-                arquivo.status = QStringLiteral("Falhou");
-                ++falhas;
-                continue;
-            }
-            writer->write(leArquivo(connection, arquivo.id));
-            writer->close();
-            memo << QStringLiteral("SUCESSO: Arquivo ") + arquivo.nome + QStringLiteral(" OK!");
-            arquivo.selecionado = 0;
-            arquivo.status = QStringLiteral("Enviado com sucesso!");
-            registraEnvio(connection, arquivo, estacao, porta);
-        } catch (const Error& e) {
-            memo << QStringLiteral("FALHA: ") + e.message() + QStringLiteral(". Arquivo ") + arquivo.nome;
-            arquivo.status = QStringLiteral("Falhou");
+        const qsizetype linhasAntes = memo.size();
+        if (!enviaArquivo(connection, ports, operador, porta, estacao, arquivo, memo))
             ++falhas;
-        }
+        if (enviado)
+            enviado(indice, memo.mid(linhasAntes));
     }
     if (falhas > 0)
         operador.showMessage(

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -66,11 +67,16 @@ std::optional<ArquivosEscolhidos> EscolheArquivosGrf(db::Connection& connection,
                                                      const std::vector<PacoteGrf>& pacotes,
                                                      const QString& arquivoPorta);
 
+// Called once a file's memo lines and status are set, before the next file goes: the index of its row and
+// its lines.
+using ArquivoGrfEnviado = std::function<void(size_t indice, const QStringList& linhas)>;
+
 // "&Enviar": each ticked file, in order, to the port by the GRF rules, one log row each in a unit of its own;
 // a file sent is unticked. The memo receives one line per file. Returns the failures; the final box is
 // shown. The connection must have no transaction open: each log row commits.
 int EnviaArquivosGrf(db::Connection& connection, const PrinterPortMap& ports,
                      host::OperatorInteraction& operador, const QString& porta,
-                     std::vector<ArquivoGrf>& arquivos, QStringList& memo);
+                     std::vector<ArquivoGrf>& arquivos, QStringList& memo,
+                     const ArquivoGrfEnviado& enviado = {});
 
 } // namespace mirvo::labels

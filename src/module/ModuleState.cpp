@@ -48,6 +48,7 @@ ModuleState::ModuleState() : hostLocale_(QLocale())
     mensagens_ = std::make_unique<ui::TF_Mensagem7Interaction>();
     mensagensInstaladas_ = std::make_unique<host::ScopedOperatorInteraction>(*mensagens_);
     host::setGlobal_Library(global_.get());
+    ui::setF_PesquisaGlobal7(pesquisaGlobal7_.get());
     // Dates as "dd/MM/yyyy" and numbers with a decimal comma wherever the module formats or parses
     // without an explicit format.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -59,6 +60,7 @@ ModuleState::~ModuleState()
     launcher_.reset();
     mensagensInstaladas_.reset();
     mensagens_.reset();
+    ui::setF_PesquisaGlobal7(nullptr);
     std::unique_ptr<ui::TF_PesquisaGlobal7> pesquisa = std::move(pesquisaGlobal7_);
     pesquisa.reset();
     std::unique_ptr<ui::TF_PesquisaGlobal7Report> pesquisaReport = std::move(pesquisaGlobal7Report_);

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class QFocusEvent;
+
 namespace mirvo::labels {
 class TImprimeEtqClass;
 class ProgressCaption;
@@ -114,6 +116,8 @@ private:
     void ParametrosUltimaClassificacao();
     void IniciaSomGravacao();
     void AtualizaCamara();
+    void ligaEnderecamento();
+    void saidaCampo(QObject* campo, const QFocusEvent& evento);
     QDate DataAbateSelecionada() const;
 
     // ---- Reader and badge field

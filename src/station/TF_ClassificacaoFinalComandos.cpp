@@ -84,6 +84,8 @@ EstadoComandos TF_ClassificacaoFinal::estadoComandos() const
 
 bool TF_ClassificacaoFinal::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut)
+        saidaCampo(watched, *static_cast<QFocusEvent*>(event));
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return TCF_Single_Form7::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);

@@ -54,6 +54,7 @@ TF_ClassificacaoFinal::TF_ClassificacaoFinal(db::Connection& connection, QWidget
     dados_.aoAbrirLista = [this](db::CachedDataSet& lista) { ApontaEscolha(lista); };
     criaElementos();
     ligaGravacao();
+    ligaEnderecamento();
     ligaOcorrencias();
     FormCreate();
 }

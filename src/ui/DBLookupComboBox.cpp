@@ -65,4 +65,13 @@ void TDBLookupComboBox::followCurrentRow()
     following_ = false;
 }
 
+void TDBLookupComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    // The pick that closed the list is delivered after this returns: the signal waits for it, so its
+    // receivers see the list on the row chosen.
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT closeUp(); }, Qt::QueuedConnection);
+}
+
 } // namespace mirvo::ui

@@ -30,6 +30,11 @@ public:
     bool setKeyValue(const QVariant& key);
     // Shows the list's current row again (after the list was opened or moved by code).
     void followCurrentRow();
+    void hidePopup() override;
+
+Q_SIGNALS:
+    // The drop-down list closed, with or without a pick; sent once the pick has moved the list.
+    void closeUp();
 
 private:
     DataSetTableModel* model_ = nullptr;

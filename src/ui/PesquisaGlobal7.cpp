@@ -20,6 +20,22 @@
 
 namespace mirvo::ui {
 
+namespace {
+
+TF_PesquisaGlobal7* pesquisaDoModulo = nullptr;
+
+} // namespace
+
+TF_PesquisaGlobal7* F_PesquisaGlobal7()
+{
+    return pesquisaDoModulo;
+}
+
+void setF_PesquisaGlobal7(TF_PesquisaGlobal7* dialogo)
+{
+    pesquisaDoModulo = dialogo;
+}
+
 TF_PesquisaGlobal7::TF_PesquisaGlobal7(db::Connection& connection, QWidget* parent)
     : TF_PesquisaGlobal7([&connection]() -> db::Connection& { return connection; }, parent)
 {

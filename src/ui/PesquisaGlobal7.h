@@ -105,4 +105,9 @@ private:
     int tag_ = 0;
 };
 
+// The module's one search dialog (null before the module has made it and after LibExit). The windows that
+// search use this one, so a search opens the dialog the operator knows, as it was left.
+TF_PesquisaGlobal7* F_PesquisaGlobal7();
+void setF_PesquisaGlobal7(TF_PesquisaGlobal7* dialogo);
+
 } // namespace mirvo::ui

@@ -341,6 +341,54 @@ TEST_P(UploadGrf, ALogRowNeverCommitsTheCallersPendingWork)
     EXPECT_EQ(logs(), 0);
 }
 
+TEST_P(UploadGrf, EachFileIsReportedWithItsLinesBeforeTheNextGoes)
+{
+    plant->run(QStringLiteral("INSERT INTO MIRVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
+    plant->run(QStringLiteral("INSERT INTO MIRVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2)"));
+    std::vector<ArquivoGrf> arquivos = leArquivosGrf(plant->connection());
+    ASSERT_EQ(arquivos.size(), 3u);
+    arquivos[1].selecionado = 0;
+    QStringList memo;
+    QStringList avisos;
+    const auto enviado = [&](size_t indice, const QStringList& linhas) {
+        avisos << QString::number(indice) + QLatin1Char(' ') + linhas.join(QLatin1Char('|')) +
+                      QLatin1Char(' ') + status(arquivos).join(QLatin1Char('|')) + QLatin1Char(' ') +
+                      QString::number(operador.shown().size());
+    };
+
+    // Printed but not logged: the file's two lines come together.
+    {
+        mirvo::db::TransactionGuard pendente(plant->connection());
+        EXPECT_EQ(EnviaArquivosGrf(plant->connection(), portas, operador, QStringLiteral("LPT1"), arquivos,
+                                   memo, enviado),
+                  2);
+    }
+    const QString falhaLog = QStringLiteral("FALHA: O registro do envio não pode ser gravado com uma "
+                                            "transação em aberto.. Arquivo ");
+    EXPECT_EQ(
+        avisos,
+        (QStringList{QStringLiteral("0 SUCESSO: Arquivo LOGO.GRF OK!|") + falhaLog +
+                         QStringLiteral("LOGO.GRF LOGO.GRF 0 Falhou|SIF.GRF 0 |SIFMI.GRF 1  0"),
+                     QStringLiteral("2 SUCESSO: Arquivo SIFMI.GRF OK!|") + falhaLog +
+                         QStringLiteral("SIFMI.GRF LOGO.GRF 0 Falhou|SIF.GRF 0 |SIFMI.GRF 0 Falhou 0")}));
+    EXPECT_EQ(memo.size(), 4);
+
+    // A closed printer: one line a file, each before the final box.
+    avisos.clear();
+    operador.clear();
+    arquivos[0].selecionado = 1;
+    portas.setPort(QStringLiteral("DESLIGADA"),
+                   QStringLiteral("127.0.0.1:%1").arg(mirvo::test::closedLoopbackPort()));
+    EXPECT_EQ(EnviaArquivosGrf(plant->connection(), portas, operador, QStringLiteral("DESLIGADA"), arquivos,
+                               memo, enviado),
+              1);
+    EXPECT_EQ(
+        avisos,
+        QStringList{QStringLiteral(
+            "0 FALHA: Acesso Negado. Arquivo LOGO.GRF LOGO.GRF 1 Falhou|SIF.GRF 0 |SIFMI.GRF 0 Falhou 0")});
+    EXPECT_EQ(operador.shown().size(), 1u);
+}
+
 class SegundaViaCracha : public testing::TestWithParam<TestEngine>
 {
 protected:

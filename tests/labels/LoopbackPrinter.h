@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QTcpServer>
+#include <vector>
 
 namespace mirvo::test {
 
@@ -25,6 +26,25 @@ public:
 private:
     QTcpServer server_;
     bool lastJobClosed_ = false;
+};
+
+// A raw network printer on 127.0.0.1 that takes no connection, as one busy with another host or hung: its
+// queue of connections is kept full and never accepted, so a connect waits until the caller gives up.
+class StalledPrinter
+{
+public:
+    StalledPrinter();
+    ~StalledPrinter();
+    StalledPrinter(const StalledPrinter&) = delete;
+    StalledPrinter& operator=(const StalledPrinter&) = delete;
+
+    quint16 port() const { return port_; }
+    QString target() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+private:
+    int listener_ = -1;
+    std::vector<int> fillers_;
+    quint16 port_ = 0;
 };
 
 // A TCP port on 127.0.0.1 where nothing listens.

@@ -6,6 +6,7 @@
 
 #include "support/QtPrinters.h"
 
+#include <QAbstractItemView>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -64,6 +65,36 @@ TEST(TDBLookupComboBox, StandsOnTheListsCurrentRowAndAPickMovesTheList)
     EXPECT_TRUE(combo.KeyValue().isNull());
     EXPECT_EQ(combo.currentIndex(), -1);
     EXPECT_FALSE(combo.setKeyValue(10));
+}
+
+TEST(TDBLookupComboBox, CloseUpComesOnceTheDropDownClosedAndThePickMovedTheList)
+{
+    auto list = lookupList();
+    mirvo::ui::TDBLookupComboBox combo;
+    combo.setListSource(*list, QStringLiteral("ID"), QStringLiteral("DESCRICAO"));
+    combo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+    QList<int> vistos; // the list's current id at each close-up
+    QObject::connect(&combo, &mirvo::ui::TDBLookupComboBox::closeUp, &combo,
+                     [&] { vistos << list->value(QStringLiteral("ID")).toInt(); });
+
+    // A pick with the keyboard.
+    combo.showPopup();
+    ASSERT_TRUE(combo.view()->isVisible());
+    combo.view()->setCurrentIndex(combo.model()->index(2, 0));
+    QTest::keyClick(combo.view(), Qt::Key_Return);
+    EXPECT_FALSE(combo.view()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !vistos.isEmpty(); }, 2000));
+    EXPECT_EQ(vistos, QList<int>{30});
+
+    // Closed without a pick: the list stays.
+    combo.showPopup();
+    combo.view()->setCurrentIndex(combo.model()->index(0, 0));
+    QTest::keyClick(combo.view(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vistos.size() == 2; }, 2000));
+    EXPECT_EQ(vistos, (QList<int>{30, 30}));
+    QTest::qWait(50);
+    EXPECT_EQ(vistos.size(), 2);
 }
 
 TEST(TDBEdit, ShowsTheCurrentRowsFieldAndFollowsEdits)

@@ -2,6 +2,7 @@
 
 #include "host/OperatorInteraction.h"
 #include "host/SharedRoutines.h"
+#include "ui/GuardedSlot.h"
 #include "ui/NumEdit.h"
 #include "ui/PesquisaGlobal7.h"
 
@@ -59,7 +60,8 @@ TF_ClassificacaoFinalLayout::TF_ClassificacaoFinalLayout(db::Connection& connect
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     SpeedButton3->setFocusPolicy(Qt::NoFocus);
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { ui::guardedSlot([this] { SpeedButton3Click(); }); });
     Label2 = new QLabel(QStringLiteral("- "), clientArea());
     Label2->setObjectName(QStringLiteral("Label2"));
     Label3 = new QLabel(QStringLiteral("Qtd. Etiquetas"), clientArea());
@@ -84,8 +86,11 @@ TF_ClassificacaoFinalLayout::TF_ClassificacaoFinalLayout(db::Connection& connect
     grade->setColumnStretch(3, 1);
 
     pesquisa_ = [this](const QString& sql) {
-        ui::TF_PesquisaGlobal7 pesquisa(connection_, this);
-        return pesquisa.Open(sql, 1, 2, 1, ui::pgWordSearch, QString());
+        if (ui::TF_PesquisaGlobal7* doModulo = ui::F_PesquisaGlobal7())
+            return doModulo->Open(sql, 1, 2, 1, ui::pgWordSearch, QString());
+        // Shown outside the module (a tool, a test): a dialog of the same kind for this one search.
+        ui::TF_PesquisaGlobal7 propria(connection_, this);
+        return propria.Open(sql, 1, 2, 1, ui::pgWordSearch, QString());
     };
     TF_ClassificacaoFinalLayout::FormCreate();
 }

@@ -24,7 +24,8 @@ class TF_ClassificacaoFinalLayout : public ui::TCF_Single_Form7
     Q_OBJECT
 
 public:
-    // The layout search: the layout number chosen from the statement's rows, or null when cancelled.
+    // The layout search: the layout number chosen from the statement's rows, or null when cancelled. By
+    // default the module's word-search dialog.
     using Pesquisa = std::function<QVariant(const QString& sql)>;
 
     explicit TF_ClassificacaoFinalLayout(db::Connection& connection, QWidget* parent = nullptr);

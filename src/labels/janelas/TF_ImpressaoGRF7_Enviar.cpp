@@ -4,7 +4,9 @@
 #include "host/OperatorInteraction.h"
 #include "labels/janelas/GradeMarcada.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -44,27 +46,40 @@ TF_ImpressaoGRF7_Enviar::TF_ImpressaoGRF7_Enviar(db::Connection& connection, con
 
 void TF_ImpressaoGRF7_Enviar::mostraArquivos()
 {
-    preenchendo_ = true;
     grid->setRowCount(static_cast<int>(arquivos_.size()));
-    for (size_t i = 0; i < arquivos_.size(); ++i) {
-        const ArquivoGrf& a = arquivos_[i];
-        preencheLinhaMarcada(*grid, static_cast<int>(i), a.selecionado,
-                             {a.nome, a.id.toString(), a.pacote, a.status.trimmed()});
-    }
-    preenchendo_ = false;
+    for (size_t i = 0; i < arquivos_.size(); ++i)
+        mostraArquivo(i);
     grid->setCurrentCell(arquivos_.empty() ? -1 : 0, 0);
+}
+
+void TF_ImpressaoGRF7_Enviar::mostraArquivo(size_t indice)
+{
+    const ArquivoGrf& a = arquivos_.at(indice);
+    preenchendo_ = true;
+    preencheLinhaMarcada(*grid, static_cast<int>(indice), a.selecionado,
+                         {a.nome, a.id.toString(), a.pacote, a.status.trimmed()});
+    preenchendo_ = false;
 }
 
 void TF_ImpressaoGRF7_Enviar::btnConfirmarClick()
 {
     QStringList memo;
     Memo1->clear();
+    // The operator watches each file go: its lines and status are painted before the next one is sent.
+    // Clicks and keys wait until the loop ends, so the list cannot change under it.
+    btnConfirmar->setEnabled(false);
+    const auto reativa = qScopeGuard([this] { btnConfirmar->setEnabled(true); });
+    const auto enviado = [this](size_t indice, const QStringList& linhas) {
+        for (const QString& linha : linhas)
+            Memo1->appendPlainText(linha);
+        mostraArquivo(indice);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     try {
-        EnviaArquivosGrf(connection_, ports_, host::operatorInteraction(), sPorta, arquivos_, memo);
+        EnviaArquivosGrf(connection_, ports_, host::operatorInteraction(), sPorta, arquivos_, memo, enviado);
     } catch (const Error& e) {
         host::operatorInteraction().showMessage(host::MessageKind::Error, e.message());
     }
-    Memo1->setPlainText(memo.join(QLatin1Char('\n')));
     mostraArquivos();
 }
 

@@ -30,6 +30,7 @@ public:
 
 private:
     void mostraArquivos();
+    void mostraArquivo(size_t indice);
 
     db::Connection& connection_;
     const PrinterPortMap& ports_;

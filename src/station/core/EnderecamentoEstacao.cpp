@@ -158,4 +158,19 @@ void EnderecamentoEstacao::TravaEndereco(const QVariant& idEndereco)
     }
 }
 
+bool EnderecamentoEstacao::SaidaEnderecoOuIdade(const QDate& dataAbate)
+{
+    if (!nucleo_.dados.cds_Endereco.isActive())
+        return false;
+    nucleo_.AtualizaCamara(dataAbate);
+    return true;
+}
+
+bool EnderecamentoEstacao::FechamentoEscolhaEndereco(const QDate& dataAbate, bool impressaoAutomatica,
+                                                     bool manual)
+{
+    nucleo_.AtualizaCamara(dataAbate);
+    return impressaoAutomatica && manual;
+}
+
 } // namespace mirvo::station

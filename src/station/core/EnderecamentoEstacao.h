@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QVariant>
 
 namespace mirvo::station {
@@ -23,6 +24,13 @@ public:
     // Holds the address and its chamber until the transaction ends, so the capacity rules of two saves
     // into the same place decide one after the other.
     void TravaEndereco(const QVariant& idEndereco);
+
+    // ---- The chamber summary read again at the operator's moments (every move of the address list reads it
+    // too). Leaving the address or the age field: only while the address list is open; true when read.
+    bool SaidaEnderecoOuIdade(const QDate& dataAbate);
+    // The address chooser closed: read again; true when the badge field takes the focus now, that is with
+    // automatic printing and manual entry both on.
+    bool FechamentoEscolhaEndereco(const QDate& dataAbate, bool impressaoAutomatica, bool manual);
 
 private:
     NucleoEstacao& nucleo_;

@@ -13,6 +13,7 @@
 #include "labels/janelas/TF_PortaImpressao7.h"
 #include "support/QtPrinters.h"
 #include "ui/NumEdit.h"
+#include "ui/PesquisaGlobal7.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,10 +21,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -145,6 +148,94 @@ TEST_P(JanelasEtiquetas, LayoutDialogChecksTheLayoutOnLeavingTheNumber)
     el<QToolButton>(dialogo, "SpeedButton1")->click();
     EXPECT_FALSE(dialogo.isVisible());
     EXPECT_EQ(dialogo.result(), QDialog::Rejected);
+}
+
+// Runs `passos` on the search dialog once its modal loop runs; one left open is cancelled after a while so
+// that a failing test cannot block.
+void enquantoPesquisaAberta(QWidget& contexto, std::function<void(mirvo::ui::TF_PesquisaGlobal7&)> passos)
+{
+    QTimer::singleShot(0, &contexto, [passos = std::move(passos)] {
+        auto* pesquisa = qobject_cast<mirvo::ui::TF_PesquisaGlobal7*>(QApplication::activeModalWidget());
+        if (!pesquisa) {
+            ADD_FAILURE() << "no search dialog open";
+            return;
+        }
+        auto* guarda = new QTimer(pesquisa);
+        guarda->setSingleShot(true);
+        QObject::connect(guarda, &QTimer::timeout, pesquisa, [pesquisa] {
+            ADD_FAILURE() << "search dialog left open";
+            pesquisa->reject();
+        });
+        QObject::connect(pesquisa, &QDialog::finished, guarda, &QObject::deleteLater);
+        guarda->start(15000);
+        passos(*pesquisa);
+    });
+}
+
+TEST_P(JanelasEtiquetas, F3SearchesTheLayoutInTheModulesWordSearchDialog)
+{
+    for (const bool doModulo : {true, false}) {
+        SCOPED_TRACE(doModulo ? "module's dialog" : "no module");
+        operador.clear();
+        mirvo::ui::TF_PesquisaGlobal7 daBiblioteca(plant->connection());
+        mirvo::ui::setF_PesquisaGlobal7(doModulo ? &daBiblioteca : nullptr);
+        const auto desfaz = qScopeGuard([] { mirvo::ui::setF_PesquisaGlobal7(nullptr); });
+        TF_ClassificacaoFinalLayout dialogo(plant->connection());
+        dialogo.setLayout(0, QStringLiteral("-"));
+        mostra(dialogo);
+        auto* numero = el<mirvo::ui::TNumEdit>(dialogo, "NumEdit1");
+
+        // Word search on the active layouts, offered by description, "Iniciado"; one hit closes it.
+        mirvo::ui::TF_PesquisaGlobal7* aberta = nullptr;
+        QObject* donoDaAberta = nullptr;
+        QStringList colunas;
+        QString colunaOferecida;
+        QString operadorOferecido;
+        bool barraVisivel = false;
+        enquantoPesquisaAberta(dialogo, [&](mirvo::ui::TF_PesquisaGlobal7& pesquisa) {
+            aberta = &pesquisa;
+            donoDaAberta = pesquisa.parent();
+            for (int i = 0; i < pesquisa.ComboBox1->count(); ++i)
+                colunas << pesquisa.ComboBox1->itemText(i);
+            colunaOferecida = pesquisa.ComboBox1->currentText();
+            operadorOferecido = pesquisa.ComboBox2->currentText();
+            barraVisivel = pesquisa.Panel1->isVisible();
+            QTest::keyClicks(pesquisa.Word_Search, QStringLiteral("etiq"));
+            QTest::keyClick(pesquisa.Word_Search, Qt::Key_Return);
+        });
+        numero->setFocus();
+        QTest::keyClick(numero, Qt::Key_F3);
+
+        ASSERT_NE(aberta, nullptr);
+        if (doModulo) {
+            EXPECT_EQ(aberta, &daBiblioteca);
+        } else {
+            EXPECT_EQ(donoDaAberta, &dialogo);
+        }
+        EXPECT_EQ(colunas, (QStringList{QStringLiteral("Código"), QStringLiteral("Descrição")}));
+        EXPECT_EQ(colunaOferecida, QStringLiteral("Descrição"));
+        EXPECT_EQ(operadorOferecido, QStringLiteral("Iniciado"));
+        EXPECT_TRUE(barraVisivel);
+        EXPECT_FALSE(daBiblioteca.isVisible());
+        EXPECT_EQ(dialogo.layout(), 7);
+        EXPECT_EQ(el<QLabel>(dialogo, "Label2")->text(), QStringLiteral("ETIQUETA CARCAÇA"));
+        EXPECT_TRUE(operador.shown().empty());
+        EXPECT_EQ(dialogo.focusWidget(), numero);
+
+        // An inactive layout is not offered; cancelling keeps the layout.
+        int linhas = -1;
+        enquantoPesquisaAberta(dialogo, [&](mirvo::ui::TF_PesquisaGlobal7& pesquisa) {
+            QTest::keyClicks(pesquisa.Word_Search, QStringLiteral("modelo"));
+            QTest::keyClick(pesquisa.Word_Search, Qt::Key_Return);
+            linhas = pesquisa.cdsMain().recordCount();
+            QTest::keyClick(pesquisa.DBGrid1, Qt::Key_Escape);
+        });
+        el<QToolButton>(dialogo, "SpeedButton3")->click();
+        EXPECT_EQ(linhas, 0);
+        EXPECT_EQ(dialogo.layout(), 7);
+        EXPECT_EQ(el<QLabel>(dialogo, "Label2")->text(), QStringLiteral("ETIQUETA CARCAÇA"));
+        EXPECT_TRUE(operador.shown().empty());
+    }
 }
 
 TEST_P(JanelasEtiquetas, LayoutDialogWithPortsNeedsOneChosen)
@@ -430,6 +521,83 @@ TEST_P(JanelasGrf, SendWindowShowsStatusesAndMemo)
     EXPECT_EQ(operador.texts(), QStringList{QStringLiteral("Procedimento de Envio concluído!")});
     EXPECT_EQ(mirvo::test::readAll(pasta.filePath(QStringLiteral("lpt1.prn"))),
               QByteArray("~DGR:SIF.GRF,00002,001,0FF0"));
+}
+
+TEST_P(JanelasGrf, SendWindowShowsEachFileBeforeTheNextGoes)
+{
+    struct Caso
+    {
+        std::string nome;
+        QString porta;
+        QString memoNoMeio;
+        QStringList mensagensNoMeio;
+        QString statusPrimeiro;
+        QString memoFinal;
+        QString caixaFinal;
+    };
+    const std::vector<Caso> casos{
+        {"sent",
+         QStringLiteral("LPT1"),
+         QStringLiteral("SUCESSO: Arquivo SIF.GRF OK!"),
+         {},
+         QStringLiteral("Enviado com sucesso!"),
+         QStringLiteral("SUCESSO: Arquivo SIF.GRF OK!\nSUCESSO: Arquivo SIFMI.GRF OK!"),
+         QStringLiteral("Procedimento de Envio concluído!")},
+        {"refused",
+         QStringLiteral("GENERIC"),
+         QStringLiteral("FALHA: Porta inválida! (GENERIC). Arquivo SIF.GRF"),
+         {QStringLiteral("Porta inválida! (GENERIC)")},
+         QStringLiteral("Falhou"),
+         QStringLiteral("FALHA: Porta inválida! (GENERIC). Arquivo SIF.GRF\n"
+                        "FALHA: Porta inválida! (GENERIC). Arquivo SIFMI.GRF"),
+         QStringLiteral("Procedimento de Envio concluído com falhas, verifique e tente novamente!")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        operador.clear();
+        std::vector<ArquivoGrf> arquivos{
+            {1, 21, QStringLiteral("SIF.GRF"), QString(254, u' '), QStringLiteral("SELOS")},
+            {1, 22, QStringLiteral("SIFMI.GRF"), QString(254, u' '), QStringLiteral("SELOS")}};
+        TF_ImpressaoGRF7_Enviar janela(plant->connection(), portas, arquivos);
+        janela.sPorta = c.porta;
+        mostra(janela);
+        auto* grade = el<QTableWidget>(janela, "grid");
+        auto* memo = el<QPlainTextEdit>(janela, "Memo1");
+        auto* enviar = el<QToolButton>(janela, "btnConfirmar");
+
+        // A zero timer runs at the first turn of the event loop: between the two files when the window
+        // lets itself repaint, only after the whole loop when it does not.
+        bool noMeio = false;
+        QString memoNoMeio;
+        QStringList statusNoMeio;
+        QStringList mensagensNoMeio;
+        QByteArray impressoraNoMeio;
+        bool enviarLiberado = true;
+        QTimer::singleShot(0, &janela, [&] {
+            noMeio = true;
+            memoNoMeio = memo->toPlainText();
+            statusNoMeio = QStringList{grade->item(0, 4)->text(), grade->item(1, 4)->text()};
+            mensagensNoMeio = operador.texts();
+            impressoraNoMeio = mirvo::test::readAll(pasta.filePath(QStringLiteral("lpt1.prn")));
+            enviarLiberado = enviar->isEnabled();
+        });
+        enviar->click();
+
+        ASSERT_TRUE(noMeio);
+        EXPECT_EQ(memoNoMeio, c.memoNoMeio);
+        EXPECT_EQ(statusNoMeio, (QStringList{c.statusPrimeiro, QString()}));
+        EXPECT_EQ(mensagensNoMeio, c.mensagensNoMeio);
+        EXPECT_FALSE(enviarLiberado);
+        if (c.porta == QLatin1String("LPT1")) {
+            EXPECT_EQ(impressoraNoMeio, QByteArray("~DGR:SIF.GRF,00002,001,0FF0"));
+        }
+
+        EXPECT_EQ(memo->toPlainText(), c.memoFinal);
+        EXPECT_EQ(grade->item(1, 4)->text(), c.statusPrimeiro);
+        EXPECT_EQ(operador.texts(), c.mensagensNoMeio + c.mensagensNoMeio + QStringList{c.caixaFinal});
+        EXPECT_TRUE(enviar->isEnabled());
+        EXPECT_EQ(grade->currentRow(), 0);
+    }
 }
 
 } // namespace

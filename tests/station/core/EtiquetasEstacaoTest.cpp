@@ -10,6 +10,7 @@
 #include "station/core/EtiquetasEstacao.h"
 #include "support/QtPrinters.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <deque>
 #include <string>
@@ -347,6 +348,32 @@ TEST_P(EtiquetasComandos, LastLabelPrintsOneCopyOnThePortChosenAsASecondCopy)
     EXPECT_EQ(r.value(QStringLiteral("PROCEDENCIA_IMP_SEGUNDA_VIA")).toInt(), 1);
     EXPECT_FALSE(r.value(QStringLiteral("DATA_IMP_SEGUNDA_VIA")).isNull());
     EXPECT_TRUE(mensagens().empty());
+}
+
+TEST_P(EtiquetasComandos, LastLabelOnAPrinterThatTakesNoConnectionGivesUpWithinItsLimit)
+{
+    mirvo::test::StalledPrinter parada;
+    portas_.setPort(QStringLiteral("LPT2"), parada.target());
+    portas_.setNetworkTimeoutMs(400);
+    parametros(QStringLiteral("UTILIZA_ETIQUETAS_SIMULTANEAS = 1"));
+    configura(QStringLiteral("LPT1"), QStringLiteral("LPT2"));
+    dialogos_.portasUltima = {QStringLiteral("LPT2")};
+
+    QElapsedTimer relogio;
+    relogio.start();
+    etiquetas_->UltimaEtiqueta();
+    const qint64 decorrido = relogio.elapsed();
+
+    EXPECT_GE(decorrido, 400) << "it did not wait for the printer";
+    EXPECT_LT(decorrido, 3000);
+    ASSERT_EQ(mensagens().size(), 1u);
+    EXPECT_EQ(mensagens()[0].text,
+              QStringLiteral("Falha na porta de impressora LPT2 (%1): Socket operation timed out")
+                  .arg(parada.target()));
+    EXPECT_EQ(mensagens()[0].fontSize, 12);
+    // Nothing printed: the carcass is not marked as a second copy.
+    EXPECT_EQ(registro12().value(QStringLiteral("SEGUNDA_VIA")).toInt(), 0);
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("LPT1"))));
 }
 
 TEST_P(EtiquetasComandos, LastLabelWithOnePrinterAsksNothingAndMarksAFirstPrint)

@@ -344,6 +344,53 @@ TEST_P(PesagemEndereco, EveryMoveOfTheAddressListRefreshesTheChamberPanel)
     EXPECT_EQ(camara.value(QStringLiteral("RESTANTE")).toDouble(), 700.0);
 }
 
+TEST_P(PesagemEndereco, LeavingAFieldOrClosingTheChooserReadsTheChamberAgain)
+{
+    mirvo::station::EnderecamentoEstacao& e = regras().enderecamento();
+    nucleo().AbreEnderecos(hoje());
+    mirvo::db::CachedDataSet& camara = nucleo().dados.CDS_Camara;
+    const QString endereco =
+        nucleo().dados.cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")).toString();
+    const double antes = camara.value(QStringLiteral("ENDERECADO")).toDouble();
+    const double capacidade = camara.value(QStringLiteral("CAPACIDADE")).toDouble();
+    // Another station stores both halves of a carcass there: one carcass more in the chamber.
+    int guardadas = 0;
+    const auto guardaOutra = [&] {
+        ++guardadas;
+        executa(QStringLiteral(
+                    "UPDATE MIRVO_PEC.REGISTRO_ABATE SET ID_ENDERECO_ALMOXARIFADO = %1, "
+                    "ID_ENDERECO_ALMOXARIFADO_B = %1 WHERE CODIGO_EMPRESA = 1 AND SEQUENCIA_ABATE = %2")
+                    .arg(endereco)
+                    .arg(20 + guardadas));
+    };
+
+    guardaOutra();
+    EXPECT_TRUE(e.SaidaEnderecoOuIdade(hoje()));
+    EXPECT_EQ(camara.value(QStringLiteral("ENDERECADO")).toDouble(), antes + 1);
+    EXPECT_EQ(camara.value(QStringLiteral("RESTANTE")).toDouble(), capacidade - antes - 1);
+
+    struct Caso
+    {
+        bool impressaoAutomatica;
+        bool manual;
+        bool focaCracha;
+    };
+    for (const Caso& c : {Caso{true, true, true}, Caso{true, false, false}, Caso{false, true, false},
+                          Caso{false, false, false}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.impressaoAutomatica).arg(c.manual).toStdString());
+        guardaOutra();
+        EXPECT_EQ(e.FechamentoEscolhaEndereco(hoje(), c.impressaoAutomatica, c.manual), c.focaCracha);
+        EXPECT_EQ(camara.value(QStringLiteral("ENDERECADO")).toDouble(), antes + guardadas);
+    }
+    EXPECT_TRUE(operador().shown().empty());
+
+    // The list closed: leaving a field reads nothing.
+    nucleo().dados.cds_Endereco.close();
+    guardaOutra();
+    EXPECT_FALSE(e.SaidaEnderecoOuIdade(hoje()));
+    EXPECT_EQ(camara.value(QStringLiteral("ENDERECADO")).toDouble(), antes + guardadas - 1);
+}
+
 MIRVO_INSTANTIATE_FOR_ENGINES(PesagemEndereco);
 
 } // namespace
