@@ -107,8 +107,8 @@ TEST_F(StationSave, AReaderPacketSavesAndPrintsWithNoKeyPressed)
     ASSERT_TRUE(el<QCheckBox>(w, "CheckBoxEtiqueta")->isChecked());
 
     device_.send(QByteArray("001505122025A\r"));
-    QTRY_VERIFY_WITH_TIMEOUT(classificado(15) == 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!impresso().isEmpty(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return classificado(15) == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !impresso().isEmpty(); }, 5000));
     EXPECT_TRUE(f_.operador().shown().empty()) << f_.operador().texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(impresso().contains("0015")) << impresso().constData();
     EXPECT_EQ(
@@ -126,8 +126,9 @@ TEST_F(StationSave, WithGenderConfirmationTheReaderOpensAndF9Saves)
     auto& w = abre();
     f_.operador().clear();
     device_.send(QByteArray("001605122025A\r"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.nucleo().dados.cds_Registro.state() == mirvo::db::CachedDataSet::State::Edit,
-                             5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w.nucleo().dados.cds_Registro.state() == mirvo::db::CachedDataSet::State::Edit; },
+        5000));
     QTest::qWait(200);
     EXPECT_EQ(classificado(16), 0);
     EXPECT_TRUE(impresso().isEmpty());
@@ -145,8 +146,9 @@ TEST_F(StationSave, AnErrorInsideThePostRollsBackAndLeavesTheWindowUsable)
     f_.options.confirmGender = true;
     auto& w = abre();
     device_.send(QByteArray("001705122025A\r"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.nucleo().dados.cds_Registro.state() == mirvo::db::CachedDataSet::State::Edit,
-                             5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w.nucleo().dados.cds_Registro.state() == mirvo::db::CachedDataSet::State::Edit; },
+        5000));
     // The address chooser is open (F11) when the post fails.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_F11);
     EXPECT_TRUE(f_.visible("DBLookupComboBox5"));
@@ -172,7 +174,8 @@ TEST_F(StationSave, TheReversalButtonReversesTheNewestSide)
     ASSERT_TRUE(f_.visible("bEstorno"));
     for (const char* packet : {"002105122025A\r", "002205122025A\r"}) {
         device_.send(QByteArray(packet));
-        QTRY_VERIFY_WITH_TIMEOUT(classificado(QByteArray(packet).mid(2, 2).toInt()) == 1, 5000);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return classificado(QByteArray(packet).mid(2, 2).toInt()) == 1; }, 5000));
     }
     f_.operador().clear();
     f_.operador().answerNext(true);
@@ -193,8 +196,9 @@ TEST_F(StationSave, TheOccurrencePanelStoresItsPairsWithTheBandRule)
     auto& w = abre();
     ASSERT_TRUE(f_.visible("pnlOcorrenciasQualidades"));
     device_.send(QByteArray("002305122025A\r"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.nucleo().dados.cds_Registro.state() == mirvo::db::CachedDataSet::State::Edit,
-                             5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w.nucleo().dados.cds_Registro.state() == mirvo::db::CachedDataSet::State::Edit; },
+        5000));
 
     // HEMATOMA noted for band B, twice: the second is refused; then ABSCESSO for band A.
     auto* banda = el<QComboBox>(w, "cmbBanda");
