@@ -2,6 +2,7 @@
 # Starts or stops a throw-away PostgreSQL server on a free loopback port for the tests.
 #   scripts/pg-test-server.sh start DIR   -> prints the connection URL (postgresql://postgres@127.0.0.1:PORT/postgres)
 #   scripts/pg-test-server.sh stop DIR
+# MIRVO_PG_DURABLE=1 start: with fsync and synchronous commit (for timings).
 set -euo pipefail
 cmd=${1:?start|stop}
 dir=${2:?folder for the server}
@@ -26,8 +27,11 @@ start)
     if ! (exec 3<>/dev/tcp/127.0.0.1/$candidate) 2>/dev/null; then port=$candidate; break; fi
   done
   [ -n "$port" ] || { echo "no free port" >&2; exit 1; }
+  # Tests trade durability for speed; MIRVO_PG_DURABLE=1 keeps the server's own (benchmarks' floors).
+  fast="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  if [ "${MIRVO_PG_DURABLE:-0}" = 1 ]; then fast=""; fi
   as_pg "$bindir/pg_ctl" -D "$dir/data" -w -t 60 -l "$dir/server.log" \
-    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 $fast -c max_connections=200" \
     start >/dev/null
   echo "$port" >"$dir/port"
   echo "postgresql://postgres@127.0.0.1:$port/postgres"

@@ -1,0 +1,225 @@
+#include "labels/previa/DesenhoZpl.h"
+
+#include "labels/previa/SimboloZint.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace mirvo::labels::previa {
+
+namespace {
+
+// The printer's scalable font stands in as DejaVu Sans Bold: its height is the cell's, its width a stretch.
+QFont fonteDe(const FonteZpl& f)
+{
+    QFont fonte(QStringLiteral("DejaVu Sans"));
+    fonte.setBold(true);
+    fonte.setPixelSize(std::max(4, f.altura * 4 / 5));
+    fonte.setStyleStrategy(QFont::NoAntialias);
+    if (f.largura > 0 && f.altura > 0)
+        fonte.setStretch(std::clamp(f.largura * 100 / f.altura, 20, 400));
+    return fonte;
+}
+
+// The lines of a field block: words wrapped at its width, "\&" a break, no more than its lines.
+QStringList linhasDoBloco(const QString& texto, const BlocoZpl& bloco, const QFontMetrics& medida)
+{
+    QStringList linhas;
+    for (const QString& paragrafo : texto.split(QStringLiteral("\\&"))) {
+        QString linha;
+        for (const QString& palavra : paragrafo.split(QLatin1Char(' '))) {
+            const QString candidata = linha.isEmpty() ? palavra : linha + QLatin1Char(' ') + palavra;
+            if (!linha.isEmpty() && bloco.largura > 0 &&
+                medida.horizontalAdvance(candidata) > bloco.largura) {
+                linhas << linha;
+                linha = palavra;
+            } else {
+                linha = candidata;
+            }
+        }
+        linhas << linha;
+    }
+    while (linhas.size() > bloco.linhas) {
+        // Text beyond the block's last line overwrites that line, as the printer does.
+        const QString excesso = linhas.takeLast();
+        linhas.last() = excesso;
+    }
+    return linhas;
+}
+
+// Where a field's drawing starts and how large it is, before it is drawn (for reversing).
+QRect desenhaTexto(QPainter& p, const CampoZpl& c)
+{
+    const QFont fonte = fonteDe(c.fonte);
+    p.setFont(fonte);
+    const QFontMetrics medida(fonte);
+    const int topo = c.tipografico ? c.origem.y() - medida.ascent() : c.origem.y();
+    if (!c.bloco) {
+        p.drawText(QPoint(c.origem.x(), topo + medida.ascent()), c.dados);
+        return QRect(c.origem.x(), topo, medida.horizontalAdvance(c.dados), medida.height());
+    }
+    const QStringList linhas = linhasDoBloco(c.dados, *c.bloco, medida);
+    const int passo = std::max(1, c.fonte.altura + c.bloco->espaco);
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const int largura = medida.horizontalAdvance(linhas[i]);
+        int x = c.origem.x();
+        if (c.bloco->justificacao == QLatin1Char('C'))
+            x += (c.bloco->largura - largura) / 2;
+        else if (c.bloco->justificacao == QLatin1Char('R'))
+            x += c.bloco->largura - largura;
+        p.drawText(QPoint(x, topo + static_cast<int>(i) * passo + medida.ascent()), linhas[i]);
+    }
+    return QRect(c.origem.x(), topo, std::max(1, c.bloco->largura), static_cast<int>(linhas.size()) * passo);
+}
+
+QRect desenhaCaixa(QPainter& p, const CampoZpl& c)
+{
+    const QRect caixa(c.origem, QSize(c.largura, c.altura));
+    const QColor cor = c.preto ? Qt::black : Qt::white;
+    const int e = std::min({c.espessura, c.largura, c.altura});
+    p.fillRect(QRect(caixa.left(), caixa.top(), caixa.width(), e), cor);
+    p.fillRect(QRect(caixa.left(), caixa.bottom() - e + 1, caixa.width(), e), cor);
+    p.fillRect(QRect(caixa.left(), caixa.top(), e, caixa.height()), cor);
+    p.fillRect(QRect(caixa.right() - e + 1, caixa.top(), e, caixa.height()), cor);
+    return caixa;
+}
+
+// Code 128 data may carry the printer's subset invocations (">:" B, ">;" C, ">9" A); the encoder chooses.
+QByteArray dadosDoCodigo(const CampoZpl& c)
+{
+    QString dados = c.dados;
+    if (c.tipo == TipoCampo::Code128) {
+        for (const char* invocacao : {">:", ">;", ">9", ">5", ">6", ">7", ">8"})
+            dados.remove(QLatin1String(invocacao));
+    }
+    return dados.toUtf8();
+}
+
+QRect desenhaBarras(QPainter& p, const CampoZpl& c)
+{
+    const Simbolo s =
+        codifica(c.tipo == TipoCampo::Code128 ? Simbologia::Code128 : Simbologia::Code39, dadosDoCodigo(c));
+    if (s.linhas.empty())
+        return {};
+    const int topo = c.tipografico ? c.origem.y() - c.alturaBarras : c.origem.y();
+    const std::vector<bool>& modulos = s.linhas.front();
+    for (size_t i = 0; i < modulos.size(); ++i)
+        if (modulos[i])
+            p.fillRect(QRect(c.origem.x() + static_cast<int>(i) * c.modulo, topo, c.modulo, c.alturaBarras),
+                       Qt::black);
+    const int largura = s.largura() * c.modulo;
+    QRect area(c.origem.x(), topo, largura, c.alturaBarras);
+    if (c.legenda && !s.legenda.isEmpty()) {
+        FonteZpl f;
+        f.altura = std::max(12, 9 * c.modulo);
+        const QFont fonte = fonteDe(f);
+        p.setFont(fonte);
+        const QFontMetrics medida(fonte);
+        const int y =
+            c.legendaAcima ? topo - 2 - medida.descent() : topo + c.alturaBarras + 2 + medida.ascent();
+        p.drawText(QPoint(c.origem.x() + (largura - medida.horizontalAdvance(s.legenda)) / 2, y), s.legenda);
+        area = area.united(QRect(c.origem.x(), y - medida.ascent(), largura, medida.height()));
+    }
+    return area;
+}
+
+// "^FDQA,data": error correction, input mode, then the data.
+QRect desenhaQr(QPainter& p, const CampoZpl& c)
+{
+    QString dados = c.dados;
+    QChar correcao = QLatin1Char('Q');
+    const qsizetype virgula = dados.indexOf(QLatin1Char(','));
+    if (virgula >= 0 && virgula <= 2) {
+        if (virgula >= 1)
+            correcao = dados.at(0);
+        dados = dados.mid(virgula + 1);
+    }
+    const Simbolo s = codifica(Simbologia::QRCode, dados.toUtf8(), correcao);
+    const int m = c.ampliacao;
+    for (size_t y = 0; y < s.linhas.size(); ++y)
+        for (size_t x = 0; x < s.linhas[y].size(); ++x)
+            if (s.linhas[y][x])
+                p.fillRect(QRect(c.origem.x() + static_cast<int>(x) * m,
+                                 c.origem.y() + static_cast<int>(y) * m, m, m),
+                           Qt::black);
+    return QRect(c.origem, QSize(s.largura() * m, static_cast<int>(s.linhas.size()) * m));
+}
+
+QRect desenhaCampo(QPainter& p, const CampoZpl& c)
+{
+    switch (c.tipo) {
+    case TipoCampo::Texto:
+        return desenhaTexto(p, c);
+    case TipoCampo::Caixa:
+        return desenhaCaixa(p, c);
+    case TipoCampo::Code128:
+    case TipoCampo::Code39:
+        return desenhaBarras(p, c);
+    case TipoCampo::QRCode:
+        return desenhaQr(p, c);
+    }
+    return {};
+}
+
+// The furthest point a field reaches, for labels without ^PW or ^LL.
+QRect alcance(const CampoZpl& c)
+{
+    QImage rascunho(1, 1, QImage::Format_RGB32);
+    QPainter p(&rascunho);
+    return desenhaCampo(p, c);
+}
+
+} // namespace
+
+QImage desenhaEtiqueta(const EtiquetaZpl& etiqueta, int pontosPorMm)
+{
+    QSize tamanho = etiqueta.tamanho;
+    if (tamanho.width() <= 0 || tamanho.height() <= 0) {
+        QRect tudo(0, 0, 1, 1);
+        for (const CampoZpl& c : etiqueta.campos)
+            tudo = tudo.united(alcance(c));
+        // A margin past the furthest dot, as wide as a scanner's quiet zone needs.
+        if (tamanho.width() <= 0)
+            tamanho.setWidth(tudo.right() + 1 + 20);
+        if (tamanho.height() <= 0)
+            tamanho.setHeight(tudo.bottom() + 1 + 20);
+    }
+    // No printer takes more; a hostile program must not take the memory.
+    tamanho = tamanho.boundedTo(QSize(4000, 8000));
+    QImage imagem(tamanho, QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    imagem.setDotsPerMeterX(pontosPorMm * 1000);
+    imagem.setDotsPerMeterY(pontosPorMm * 1000);
+    for (const CampoZpl& c : etiqueta.campos) {
+        if (!c.reverso) {
+            QPainter p(&imagem);
+            p.setPen(Qt::black);
+            desenhaCampo(p, c);
+            continue;
+        }
+        // A reversed field turns what lies under its dark parts to the opposite colour.
+        QImage mascara(tamanho, QImage::Format_RGB32);
+        mascara.fill(Qt::white);
+        {
+            QPainter p(&mascara);
+            p.setPen(Qt::black);
+            CampoZpl preto = c;
+            preto.preto = true;
+            desenhaCampo(p, preto);
+        }
+        for (int y = 0; y < tamanho.height(); ++y) {
+            const QRgb* m = reinterpret_cast<const QRgb*>(mascara.constScanLine(y));
+            QRgb* d = reinterpret_cast<QRgb*>(imagem.scanLine(y));
+            for (int x = 0; x < tamanho.width(); ++x)
+                if (qGray(m[x]) < 128)
+                    d[x] = qGray(d[x]) < 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        }
+    }
+    return imagem;
+}
+
+} // namespace mirvo::labels::previa
