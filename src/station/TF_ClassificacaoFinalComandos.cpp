@@ -2,6 +2,8 @@
 // moves the focus and shows or hides the choosers accordingly.
 #include "station/TF_ClassificacaoFinal.h"
 
+#include "station/AjudaTeclas.h"
+
 #include "station/core/ComandosEstacao.h"
 #include "station/core/InteracaoEstacao.h"
 #include "ui/DBEdit.h"
@@ -94,6 +96,13 @@ bool TF_ClassificacaoFinal::eventFilter(QObject* watched, QEvent* event)
         return TCF_Single_Form7::eventFilter(watched, event);
     auto* tecla = static_cast<QKeyEvent*>(event);
 
+    if (tecla->key() == Qt::Key_F1) {
+        // Owned by the window; closing deletes it.
+        auto* ajuda = new AjudaTeclas(this);
+        ajuda->setAttribute(Qt::WA_DeleteOnClose);
+        ajuda->show();
+        return true;
+    }
     // Key down: the window's function keys, then the badge field's own keys.
     const Passo passo = passoDaTecla(tecla->key(), tecla->modifiers(), estadoComandos(), *nucleo_);
     if (passo != Passo::Nenhum) {

@@ -23,77 +23,115 @@ QString semQuebras(QString texto)
 
 } // namespace
 
+const std::vector<DefinicaoComando>& comandosEstacao()
+{
+    const auto comando = [](Passo passo, int tecla, Qt::KeyboardModifiers mods, const char* nomeTecla,
+                            const char* codigo, const char* descricao) {
+        return DefinicaoComando{passo,
+                                tecla,
+                                mods,
+                                QString::fromUtf8(nomeTecla),
+                                QString::fromUtf8(codigo),
+                                QString::fromUtf8(descricao)};
+    };
+    const Qt::KeyboardModifiers nenhum = Qt::NoModifier;
+    static const std::vector<DefinicaoComando> comandos{
+        comando(Passo::BotaoPorta, 0, nenhum, "", "ALTC", "Configura a porta do leitor"),
+        comando(Passo::UltimaEtiqueta, 0, nenhum, "", "ALTU", "Imprime de novo a última etiqueta"),
+        comando(Passo::EtiquetaBranco, 0, nenhum, "", "ALTB", "Imprime uma etiqueta em branco"),
+        comando(Passo::SegundaVia, 0, nenhum, "", "ALTV", "Segunda via de etiqueta"),
+        comando(Passo::AlternaManual, Qt::Key_F2, nenhum, "F2", "F2", "Liga ou desliga a digitação manual"),
+        comando(Passo::AlternaImpressao, Qt::Key_F4, nenhum, "F4", "F4",
+                "Liga ou desliga a impressão automática"),
+        comando(Passo::Grava, Qt::Key_F9, nenhum, "F9", "F9", "Grava a classificação e imprime"),
+        comando(Passo::Especie, Qt::Key_F5, nenhum, "F5", "F5", "Espécie"),
+        comando(Passo::Destino, Qt::Key_F6, nenhum, "F6", "F6", "Destino (tipificação)"),
+        comando(Passo::TipificacaoCarcaca, Qt::Key_F7, nenhum, "F7", "F7", "Tipificação da carcaça"),
+        comando(Passo::Qualidade, Qt::Key_F8, nenhum, "F8", "F8", "Qualidade"),
+        comando(Passo::Idade, Qt::Key_F10, nenhum, "F10", "F10", "Idade"),
+        comando(Passo::Endereco, Qt::Key_F11, nenhum, "F11", "F11", "Endereço de estocagem"),
+        comando(Passo::FocoCracha, Qt::Key_F3, nenhum, "F3", "", "Volta ao crachá"),
+        comando(Passo::FocoOcorrencia, Qt::Key_F12, Qt::AltModifier, "Alt+F12", "",
+                "Ocorrência de qualidade"),
+        comando(Passo::FocoBanda, Qt::Key_F12, nenhum, "F12", "", "Banda da ocorrência"),
+        comando(Passo::DataAbate, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+D", "",
+                "Muda a data de abate"),
+    };
+    return comandos;
+}
+
 Passo passoDaTecla(int tecla, Qt::KeyboardModifiers modificadores, const EstadoComandos& estado,
                    const NucleoEstacao& nucleo)
 {
     const Qt::KeyboardModifiers mods =
         modificadores & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (tecla == Qt::Key_D && mods == (Qt::ControlModifier | Qt::ShiftModifier))
-        return Passo::DataAbate;
-    switch (tecla) {
-    case Qt::Key_F2:
-        return Passo::AlternaManual;
-    case Qt::Key_F3:
-        return estado.crachaFocavel ? Passo::FocoCracha : Passo::Nenhum;
-    case Qt::Key_F4:
-        return Passo::AlternaImpressao;
-    case Qt::Key_F5:
-        return Passo::Especie;
-    case Qt::Key_F6:
-        return Passo::Destino;
-    case Qt::Key_F7:
-        return Passo::TipificacaoCarcaca;
-    case Qt::Key_F8:
-        return nucleo.parametros.modoQualidadeAutomatica() != 2 ? Passo::Qualidade : Passo::Nenhum;
-    case Qt::Key_F9:
-        return Passo::Grava;
-    case Qt::Key_F10:
-        return estado.painelIdade ? Passo::Idade : Passo::Nenhum;
-    case Qt::Key_F11:
-        return nucleo.parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1 ? Passo::Endereco
+    Passo passo = Passo::Nenhum;
+    for (const DefinicaoComando& c : comandosEstacao()) {
+        if (c.tecla != 0 && c.tecla == tecla && (mods & c.modificadores) == c.modificadores) {
+            passo = c.passo;
+            break;
+        }
+    }
+    switch (passo) {
+    case Passo::FocoCracha:
+        return estado.crachaFocavel ? passo : Passo::Nenhum;
+    case Passo::Qualidade:
+        return nucleo.parametros.modoQualidadeAutomatica() != 2 ? passo : Passo::Nenhum;
+    case Passo::Idade:
+        return estado.painelIdade ? passo : Passo::Nenhum;
+    case Passo::Endereco:
+        return nucleo.parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1 ? passo
                                                                                          : Passo::Nenhum;
-    case Qt::Key_F12:
-        if (!estado.painelOcorrencias)
-            return Passo::Nenhum;
-        return mods & Qt::AltModifier ? Passo::FocoOcorrencia : Passo::FocoBanda;
+    case Passo::FocoBanda:
+    case Passo::FocoOcorrencia:
+        return estado.painelOcorrencias ? passo : Passo::Nenhum;
     default:
-        return Passo::Nenhum;
+        return passo;
     }
 }
 
 PrimeiraEtapa primeiraEtapa(const QString& codigo, const EstadoComandos& estado, const NucleoEstacao& nucleo)
 {
-    struct Regra
-    {
-        int posicao;
-        const char* texto;
-        Passo passo;
-        bool condicao;
-        int descarta;
-    };
     const bool enderecamento = nucleo.parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1;
     const bool especieDescarta = !estado.especieAberta && nucleo.parametros.PermiteEscolherGenero();
-    const Regra regras[] = {
-        {2, "ALTC", Passo::BotaoPorta, true, 0},
-        {2, "ALTU", Passo::UltimaEtiqueta, true, 0},
-        {2, "ALTB", Passo::EtiquetaBranco, true, 0},
-        {2, "ALTV", Passo::SegundaVia, true, 0},
-        {2, "F2", Passo::AlternaManual, estado.manualHabilitado, 0},
-        {2, "F4", Passo::AlternaImpressao, estado.impressaoHabilitada, 0},
-        {2, "F9", Passo::Grava, estado.gravaHabilitado, 0},
-        {2, "F5", Passo::Especie, estado.especieFocavel, especieDescarta ? 3 : 0},
-        {2, "F6", Passo::Destino, true, 3},
-        {2, "F7", Passo::TipificacaoCarcaca, true, 3},
-        {2, "F8", Passo::Qualidade, true, 3},
-        {2, "F10", Passo::Idade, estado.painelIdade, 4},
-        {2, "F11", Passo::Endereco, enderecamento, 4},
-    };
-    for (const Regra& regra : regras) {
-        if (!em(codigo, regra.posicao, QLatin1String(regra.texto)))
+    for (const DefinicaoComando& c : comandosEstacao()) {
+        if (c.codigo.isEmpty() || !em(codigo, 2, c.codigo))
             continue;
-        if (!regra.condicao)
+        bool condicao = true;
+        int descarta = 0;
+        switch (c.passo) {
+        case Passo::AlternaManual:
+            condicao = estado.manualHabilitado;
+            break;
+        case Passo::AlternaImpressao:
+            condicao = estado.impressaoHabilitada;
+            break;
+        case Passo::Grava:
+            condicao = estado.gravaHabilitado;
+            break;
+        case Passo::Especie:
+            condicao = estado.especieFocavel;
+            descarta = especieDescarta ? 3 : 0;
+            break;
+        case Passo::Destino:
+        case Passo::TipificacaoCarcaca:
+        case Passo::Qualidade:
+            descarta = 3;
+            break;
+        case Passo::Idade:
+            condicao = estado.painelIdade;
+            descarta = 4;
+            break;
+        case Passo::Endereco:
+            condicao = enderecamento;
+            descarta = 4;
+            break;
+        default:
+            break;
+        }
+        if (!condicao)
             break; // the first match decides, even when its condition fails
-        return {regra.passo, codigo.mid(regra.descarta)};
+        return {c.passo, codigo.mid(descarta)};
     }
     return {Passo::Nenhum, codigo};
 }

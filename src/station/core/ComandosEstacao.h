@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <Qt>
 #include <optional>
+#include <vector>
 
 namespace mirvo::db {
 class CachedDataSet;
@@ -53,6 +54,21 @@ struct EstadoComandos
     bool ocorrenciaFocavel = false;
     bool crachaFocavel = true;
 };
+
+// One command of the station as the operator knows it: its function key, its code (positions 2 onward of a
+// command code from a reader or typed after "X"), and what it does. The key handler and the first stage of
+// command codes read this table, and F1 shows it, so the help cannot drift from what the keys do.
+struct DefinicaoComando
+{
+    Passo passo = Passo::Nenhum;
+    int tecla = 0;                                        // Qt::Key; 0: no key
+    Qt::KeyboardModifiers modificadores = Qt::NoModifier; // held with the key; others may be held too
+    QString nomeTecla;                                    // as the help shows it ("Alt+F12")
+    QString codigo;                                       // first-stage code; empty: none
+    QString descricao;
+};
+// In the order the first stage tests the codes.
+const std::vector<DefinicaoComando>& comandosEstacao();
 
 // A function key: the command it gives, or nothing (the key then goes on to the focused element).
 Passo passoDaTecla(int tecla, Qt::KeyboardModifiers modificadores, const EstadoComandos& estado,

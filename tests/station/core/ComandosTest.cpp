@@ -83,6 +83,55 @@ TEST_P(Comandos, FirstStageOfCommandCodes)
               QStringLiteral("XF52"));
 }
 
+TEST_P(Comandos, FunctionKeysAndTheirConditions)
+{
+    struct Caso
+    {
+        const char* nome;
+        int tecla;
+        Qt::KeyboardModifiers mods;
+        EstadoComandos estado;
+        Passo passo;
+    };
+    EstadoComandos normal;
+    EstadoComandos paineis;
+    paineis.painelIdade = paineis.painelOcorrencias = true;
+    EstadoComandos semCracha;
+    semCracha.crachaFocavel = false;
+    const Caso casos[] = {
+        {"F2", Qt::Key_F2, Qt::NoModifier, normal, Passo::AlternaManual},
+        {"F3", Qt::Key_F3, Qt::NoModifier, normal, Passo::FocoCracha},
+        {"F3 without the badge field", Qt::Key_F3, Qt::NoModifier, semCracha, Passo::Nenhum},
+        {"Shift+F9 still saves", Qt::Key_F9, Qt::ShiftModifier, normal, Passo::Grava},
+        {"F10 without the age panel", Qt::Key_F10, Qt::NoModifier, normal, Passo::Nenhum},
+        {"F10 with it", Qt::Key_F10, Qt::NoModifier, paineis, Passo::Idade},
+        {"F11 with addressing", Qt::Key_F11, Qt::NoModifier, normal, Passo::Endereco},
+        {"F12 without the occurrence panel", Qt::Key_F12, Qt::NoModifier, normal, Passo::Nenhum},
+        {"F12", Qt::Key_F12, Qt::NoModifier, paineis, Passo::FocoBanda},
+        {"Alt+F12", Qt::Key_F12, Qt::AltModifier, paineis, Passo::FocoOcorrencia},
+        {"Ctrl+Shift+D", Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, normal, Passo::DataAbate},
+        {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, normal, Passo::Nenhum},
+        {"D", Qt::Key_D, Qt::NoModifier, normal, Passo::Nenhum},
+        {"F1 is the help's, not a command", Qt::Key_F1, Qt::NoModifier, normal, Passo::Nenhum},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(mirvo::station::passoDaTecla(c.tecla, c.mods, c.estado, nucleo()), c.passo) << c.nome;
+
+    // Every key and every code the help lists does what it says.
+    for (const mirvo::station::DefinicaoComando& d : mirvo::station::comandosEstacao()) {
+        SCOPED_TRACE(d.descricao.toStdString());
+        EXPECT_FALSE(d.descricao.isEmpty());
+        EXPECT_TRUE(d.tecla != 0 || !d.codigo.isEmpty());
+        if (d.tecla != 0) {
+            EXPECT_EQ(mirvo::station::passoDaTecla(d.tecla, d.modificadores, paineis, nucleo()), d.passo);
+        }
+        if (!d.codigo.isEmpty()) {
+            EXPECT_EQ(mirvo::station::primeiraEtapa(QStringLiteral("X") + d.codigo, paineis, nucleo()).passo,
+                      d.passo);
+        }
+    }
+}
+
 TEST(ComandosSegundaEtapa, OccurrencesBandsBadgeAndSelectByKey)
 {
     struct Caso

@@ -5,6 +5,7 @@
 #include "host/ComDataPacket.h"
 #include "host/ComPort.h"
 #include "host/HostTestSupport.h"
+#include "station/core/ComandosEstacao.h"
 #include "support/PseudoTerminal.h"
 #include "ui/DBEdit.h"
 #include "ui/DBLookupComboBox.h"
@@ -12,9 +13,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -161,6 +164,34 @@ TEST_F(StationCommands, FunctionKeys)
     EXPECT_EQ(gravacoes, 1);
     tecla(Qt::Key_F3);
     EXPECT_TRUE(cracha()->hasFocus());
+}
+
+TEST_F(StationCommands, F1ShowsTheKeysAndCodesFromTheKeyHandlersTable)
+{
+    auto& w = abre();
+    tecla(Qt::Key_F1);
+    auto* ajuda = w.findChild<QDialog*>(QStringLiteral("AjudaTeclas"));
+    ASSERT_NE(ajuda, nullptr);
+    EXPECT_TRUE(ajuda->isVisible());
+    auto* tabela = el<QTableWidget>(*ajuda, "tabelaTeclas");
+    const auto& comandos = mirvo::station::comandosEstacao();
+    ASSERT_EQ(tabela->rowCount(), static_cast<int>(comandos.size()));
+    QStringList linhas;
+    for (int i = 0; i < tabela->rowCount(); ++i)
+        linhas << tabela->item(i, 0)->text() + QLatin1Char('|') + tabela->item(i, 1)->text() +
+                      QLatin1Char('|') + tabela->item(i, 2)->text();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("F9|XF9|Grava a classificação e imprime")))
+        << linhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("|XALTU|Imprime de novo a última etiqueta")));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Ctrl+Shift+D||Muda a data de abate")));
+    EXPECT_GE(tabela->font().pixelSize(), 20) << "read from the line";
+
+    // Closing it gives the keys back to the window.
+    QTest::keyClick(ajuda, Qt::Key_Escape);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&w] { return w.findChild<QDialog*>(QStringLiteral("AjudaTeclas")) == nullptr; }));
+    tecla(Qt::Key_F9);
+    EXPECT_EQ(gravacoes, 1);
 }
 
 TEST_F(StationCommands, KeysThatDependOnThePlant)
