@@ -104,6 +104,7 @@ struct ElementosClassificacaoFinal
     QToolButton* b_UltimaEtiqueta;
     QToolButton* b_EtiquetaBranco;
     QToolButton* b_SegundaVia;
+    QToolButton* b_PreviaEtiquetas;
     QToolButton* B_CarregarGRF;
     QToolButton* bEstorno;
 

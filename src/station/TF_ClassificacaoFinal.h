@@ -72,6 +72,8 @@ public:
     // ends there). Whether to call it: etiquetas()->ImprimeAposGravacaoPrevisto().
     bool ImprimeEtiquetasGravacao();
     EtiquetasEstacao* etiquetas() const { return etiquetas_.get(); }
+    // Ctrl+P and its button: the last half's labels as they would print, in a window of their own.
+    void MostraPreviaEtiquetas();
     // The label dialogs answered by another (tests); the real windows otherwise.
     void usaDialogosEtiquetas(DialogosEtiquetas& dialogos);
     // ---- Service calls. The save flow hands a committed save's reports over here; they are sent off the

@@ -96,13 +96,6 @@ bool TF_ClassificacaoFinal::eventFilter(QObject* watched, QEvent* event)
         return TCF_Single_Form7::eventFilter(watched, event);
     auto* tecla = static_cast<QKeyEvent*>(event);
 
-    if (tecla->key() == Qt::Key_F1) {
-        // Owned by the window; closing deletes it.
-        auto* ajuda = new AjudaTeclas(this);
-        ajuda->setAttribute(Qt::WA_DeleteOnClose);
-        ajuda->show();
-        return true;
-    }
     // Key down: the window's function keys, then the badge field's own keys.
     const Passo passo = passoDaTecla(tecla->key(), tecla->modifiers(), estadoComandos(), *nucleo_);
     if (passo != Passo::Nenhum) {
@@ -171,6 +164,16 @@ void TF_ClassificacaoFinal::executa(Passo passo)
     case Passo::FocoOcorrencia:
         ui_.cmbBanda->setFocus();
         ui_.cmbOcorrencia->setFocus();
+        break;
+    case Passo::Ajuda: {
+        // Owned by the window; closing deletes it.
+        auto* ajuda = new AjudaTeclas(this);
+        ajuda->setAttribute(Qt::WA_DeleteOnClose);
+        ajuda->show();
+        break;
+    }
+    case Passo::PreviaEtiquetas:
+        ui_.b_PreviaEtiquetas->click();
         break;
     case Passo::Nenhum:
         break;

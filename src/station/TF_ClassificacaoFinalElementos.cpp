@@ -239,13 +239,16 @@ void TF_ClassificacaoFinal::criaBarraFerramentas()
                                       QStringLiteral("Imprime a ultima etiqueta"));
     ui_.b_EtiquetaBranco = toolButton(ToolBar1, QStringLiteral("Etiqueta em &Branco"), "b_EtiquetaBranco");
     ui_.b_SegundaVia = toolButton(ToolBar1, QStringLiteral("Segunda &Via"), "b_SegundaVia");
+    ui_.b_PreviaEtiquetas =
+        toolButton(ToolBar1, QStringLiteral("<Ctrl+P> Prévia"), "b_PreviaEtiquetas",
+                   QStringLiteral("Mostra as etiquetas da última carcaça como seriam impressas"));
     ui_.B_CarregarGRF = toolButton(ToolBar1, QStringLiteral("Carregar GRF"), "B_CarregarGRF");
     ui_.bEstorno = toolButton(ToolBar1, QStringLiteral("Estornar"), "bEstorno",
                               QStringLiteral("Estornar a última classificação realizada!"));
     // The station's commands go before the base window's "Sair".
     QAction* sair = ToolBar1->actions().isEmpty() ? nullptr : ToolBar1->actions().constLast();
     for (QToolButton* button : {ui_.B_Grava, ui_.b_UltimaEtiqueta, ui_.b_EtiquetaBranco, ui_.b_SegundaVia,
-                                ui_.B_CarregarGRF, ui_.bEstorno})
+                                ui_.b_PreviaEtiquetas, ui_.B_CarregarGRF, ui_.bEstorno})
         ToolBar1->insertWidget(sair, button);
 }
 

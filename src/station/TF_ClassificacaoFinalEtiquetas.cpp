@@ -2,6 +2,8 @@
 // the toolbar buttons and the port lists handed to the core, and the print the save flow asks for.
 #include "station/TF_ClassificacaoFinal.h"
 
+#include "station/PreviaEtiquetasDialog.h"
+
 #include "labels/ImprimeEtqClass.h"
 #include "station/QtDialogosEtiquetas.h"
 #include "station/core/EtiquetasEstacao.h"
@@ -101,6 +103,10 @@ void TF_ClassificacaoFinal::ligaEtiquetas()
         if (etiquetas_)
             etiquetas_->SegundaViaClick(portasEstacao(), DataAbateSelecionada());
     };
+    if (!ui_.b_PreviaEtiquetas->property("ligado").toBool()) {
+        ui_.b_PreviaEtiquetas->setProperty("ligado", true);
+        connect(ui_.b_PreviaEtiquetas, &QToolButton::clicked, this, [this] { MostraPreviaEtiquetas(); });
+    }
     if (!ui_.B_CarregarGRF->property("ligado").toBool()) {
         ui_.B_CarregarGRF->setProperty("ligado", true);
         connect(ui_.B_CarregarGRF, &QToolButton::clicked, this, [this] {
@@ -135,6 +141,27 @@ bool TF_ClassificacaoFinal::ImprimeEtiquetasGravacao()
     if (ui_.pnlOcorrenciasQualidades->isVisible())
         dados_.cds_OcorrenciaQualidade.close();
     return true;
+}
+
+void TF_ClassificacaoFinal::MostraPreviaEtiquetas()
+{
+    if (!etiquetas_)
+        return;
+    std::vector<std::pair<QString, QByteArray>> portas;
+    try {
+        portas = etiquetas_->BytesUltimaEtiqueta();
+    } catch (const Error& e) {
+        ExibeMensagem(e.message(), 12);
+        return;
+    }
+    if (portas.empty()) {
+        ExibeMensagem(QStringLiteral("Nenhuma carcaça lida nesta estação para mostrar as etiquetas."), 12);
+        return;
+    }
+    // Owned by the window; closing deletes it.
+    auto* previa = new PreviaEtiquetasDialog(portas, this);
+    previa->setAttribute(Qt::WA_DeleteOnClose);
+    previa->show();
 }
 
 } // namespace mirvo::station

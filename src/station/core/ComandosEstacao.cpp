@@ -56,6 +56,9 @@ const std::vector<DefinicaoComando>& comandosEstacao()
         comando(Passo::FocoBanda, Qt::Key_F12, nenhum, "F12", "", "Banda da ocorrência"),
         comando(Passo::DataAbate, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+D", "",
                 "Muda a data de abate"),
+        comando(Passo::PreviaEtiquetas, Qt::Key_P, Qt::ControlModifier, "Ctrl+P", "",
+                "Mostra as etiquetas da última carcaça como seriam impressas"),
+        comando(Passo::Ajuda, Qt::Key_F1, nenhum, "F1", "", "Esta ajuda"),
     };
     return comandos;
 }

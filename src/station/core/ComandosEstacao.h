@@ -35,8 +35,10 @@ enum class Passo
     Endereco,
     FocoCracha,
     DataAbate,
-    FocoBanda,      // F12
-    FocoOcorrencia, // Alt+F12: the band chooser, then the occurrence chooser
+    FocoBanda,       // F12
+    FocoOcorrencia,  // Alt+F12: the band chooser, then the occurrence chooser
+    Ajuda,           // F1: the keys and codes
+    PreviaEtiquetas, // Ctrl+P: the last half's labels as they would print
 };
 
 // What the window's elements allow at the moment of a command.

@@ -1,13 +1,17 @@
 #include "station/core/EtiquetasEstacao.h"
 
 #include "database/Errors.h"
+#include "database/TransactionGuard.h"
 #include "host/OperatorInteraction.h"
 #include "host/SharedRoutines.h"
 #include "labels/ImprimeEtqClass.h"
 #include "station/core/ClassificacaoFinalSql.h"
 #include "station/core/NucleoEstacao.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
+#include <algorithm>
 
 namespace mirvo::station {
 
@@ -31,7 +35,7 @@ QString layoutNaoInformado()
 EtiquetasEstacao::EtiquetasEstacao(NucleoEstacao& nucleo, labels::TImprimeEtqClass& engine,
                                    const labels::PrinterPortMap& portas, DialogosEtiquetas& dialogos,
                                    labels::EtiquetaBranco::Pause pausaBranco)
-    : nucleo_(nucleo), engine_(engine), dialogos_(dialogos),
+    : nucleo_(nucleo), engine_(engine), portas_(portas), dialogos_(dialogos),
       branco_(nucleo.conexao(), portas, sql::Q_Campos().texto, std::move(pausaBranco))
 {
 }
@@ -186,6 +190,49 @@ void EtiquetasEstacao::CarregarGRF()
     host::InsereClausulaIn(nucleo_.conexao(), kChaveLayoutsGrf,
                            nucleo_.parametros.layoutEtiqueta().toDouble());
     dialogos_.carregaGrf();
+}
+
+std::vector<std::pair<QString, QByteArray>> EtiquetasEstacao::BytesUltimaEtiqueta()
+{
+    const QString cracha = nucleo_.estado.vCracha.trimmed();
+    if (cracha.isEmpty())
+        return {};
+    QTemporaryDir pasta;
+    if (!pasta.isValid())
+        throw Error(
+            QStringLiteral("Não foi possível preparar a prévia das etiquetas: %1").arg(pasta.errorString()));
+    labels::PrinterPortMap mapa = portas_;
+    std::vector<std::pair<QString, QString>> arquivos;
+    for (const labels::TLayoutEtq& destino : engine_.Config()) {
+        const bool repetida = std::any_of(arquivos.begin(), arquivos.end(),
+                                          [&destino](const auto& a) { return a.first == destino.Porta; });
+        if (destino.Porta.isEmpty() || repetida)
+            continue;
+        const QString arquivo = pasta.filePath(QStringLiteral("porta%1.prn").arg(arquivos.size()));
+        mapa.setPort(destino.Porta, arquivo);
+        arquivos.emplace_back(destino.Porta, arquivo);
+    }
+    labels::TImprimeEtqClass previa(nucleo_.conexao(), mapa, [](std::chrono::milliseconds) {});
+    previa.setIDLayout(engine_.IDLayout());
+    previa.setDataAbate(engine_.DataAbate());
+    previa.setQtdeEtiqueta(1);
+    previa.Config() = engine_.Config();
+    previa.setImpressaoSimultanea(engine_.ImpressaoSimultanea());
+    previa.setExecRegistraImpressao(false);
+    previa.setExecLayoutImpressaoDataUtilizacao(false);
+    {
+        // Whatever the engine would mark is undone: a preview prints nothing.
+        db::TransactionGuard nadaFica(nucleo_.conexao());
+        previa.imprimirEtiquetas(nullptr, nullptr, cracha, false, 0, QString(), nucleo_.estado.vBanda);
+        nadaFica.rollback();
+    }
+    std::vector<std::pair<QString, QByteArray>> bytes;
+    for (const auto& [porta, arquivo] : arquivos) {
+        QFile f(arquivo);
+        if (f.open(QIODevice::ReadOnly))
+            bytes.emplace_back(porta, f.readAll());
+    }
+    return bytes;
 }
 
 } // namespace mirvo::station

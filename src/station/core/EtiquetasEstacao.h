@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace mirvo::labels {
 class TImprimeEtqClass;
@@ -67,6 +69,10 @@ public:
     void ImprimeEtiquetaBranco(int copiasDialogo);
     // "Carregar GRF": the classification layout under IN-list key 99, then the GRF window.
     void CarregarGRF();
+    // The labels of the last half (vCracha, vBanda) as each configured port would receive them, one copy,
+    // written to scratch files instead of the printers and with nothing of it kept in the database. Empty
+    // when no half was identified yet; the engine's errors as it raises them.
+    std::vector<std::pair<QString, QByteArray>> BytesUltimaEtiqueta();
 
     // The port and layout of the last blank-label dialog.
     const QString& porta() const { return porta_; }
@@ -78,6 +84,7 @@ private:
 
     NucleoEstacao& nucleo_;
     labels::TImprimeEtqClass& engine_;
+    const labels::PrinterPortMap& portas_;
     DialogosEtiquetas& dialogos_;
     labels::EtiquetaBranco branco_;
     labels::ProgressGauge* gauge_ = nullptr;

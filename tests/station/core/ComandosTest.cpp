@@ -112,7 +112,9 @@ TEST_P(Comandos, FunctionKeysAndTheirConditions)
         {"Ctrl+Shift+D", Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, normal, Passo::DataAbate},
         {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, normal, Passo::Nenhum},
         {"D", Qt::Key_D, Qt::NoModifier, normal, Passo::Nenhum},
-        {"F1 is the help's, not a command", Qt::Key_F1, Qt::NoModifier, normal, Passo::Nenhum},
+        {"F1", Qt::Key_F1, Qt::NoModifier, normal, Passo::Ajuda},
+        {"Ctrl+P", Qt::Key_P, Qt::ControlModifier, normal, Passo::PreviaEtiquetas},
+        {"P", Qt::Key_P, Qt::NoModifier, normal, Passo::Nenhum},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(mirvo::station::passoDaTecla(c.tecla, c.mods, c.estado, nucleo()), c.passo) << c.nome;

@@ -8,9 +8,12 @@
 #include "station/core/DialogosEtiquetas.h"
 #include "station/core/EtiquetasEstacao.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +139,38 @@ TEST_P(StationLabels, PrintAfterSaveWritesTheLabelsAndHidesTheGaugeAgain)
     EXPECT_EQ(w.impressaoEtiquetas()->Config()[0].Porta, QStringLiteral("LPT2"));
     EXPECT_TRUE(w.ImprimeEtiquetasGravacao());
     EXPECT_EQ(leArquivo(arquivo(QStringLiteral("LPT2"))), bytes);
+}
+
+TEST_P(StationLabels, CtrlPShowsTheLastHalfsLabelsAndPrintsNothing)
+{
+    auto& w = f->window();
+    w.nucleo().estado.vCracha = QStringLiteral("0007");
+    w.nucleo().estado.vBanda = QStringLiteral("A");
+    const QString marcas = QStringLiteral("SELECT NVL(IMPRIMIU, 0) || '/' || NVL(SEGUNDA_VIA, 0) FROM "
+                                          "MIRVO_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 1 AND "
+                                          "SUBSTR(CRACHA, 1, 4) = '0007'");
+    const QString antes = f->scalar(marcas).toString();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_P,
+                    Qt::ControlModifier);
+
+    auto* previa = w.findChild<QDialog*>(QStringLiteral("PreviaEtiquetas"));
+    ASSERT_NE(previa, nullptr) << f->operador().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(previa->isVisible());
+    const QString linhas = el<QPlainTextEdit>(*previa, "etiqueta1")->toPlainText();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("CRACHA: 0007"))) << linhas.toStdString();
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("LPT1")))) << "a preview prints nothing";
+    EXPECT_EQ(f->scalar(marcas).toString(), antes) << "and marks nothing";
+    EXPECT_TRUE(f->operador().texts().isEmpty())
+        << f->operador().texts().join(QLatin1Char('|')).toStdString();
+    previa->close();
+
+    // Before any carcass was read there is nothing to show.
+    w.nucleo().estado.vCracha.clear();
+    el<QToolButton>(w, "b_PreviaEtiquetas")->click();
+    EXPECT_EQ(f->operador().texts(),
+              QStringList{QStringLiteral("Nenhuma carcaça lida nesta estação para mostrar as etiquetas.")});
 }
 
 TEST_P(StationLabels, PrintAfterSaveStopsOnAnInactiveLayout)
