@@ -3,6 +3,7 @@
 #include "database/Errors.h"
 #include "database/Migrations.h"
 #include "database/OracleFormat.h"
+#include "database/PreparedQueries.h"
 #include "database/SqliteFunctions.h"
 
 #include <QAtomicInteger>
@@ -166,6 +167,7 @@ void Connection::close()
     inTransaction_ = false;
     if (!QSqlDatabase::contains(name_))
         return;
+    prepared::drop(name_);
     {
         QSqlDatabase db = database();
         if (db.isOpen())

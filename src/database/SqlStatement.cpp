@@ -2,6 +2,7 @@
 
 #include "database/Errors.h"
 #include "database/OracleFormat.h"
+#include "database/PreparedQueries.h"
 #include "database/SqliteColumnTypes.h"
 
 #include <QRegularExpression>
@@ -233,16 +234,22 @@ void SqlStatement::execute()
     close();
     if (!connection_.isOpen())
         throw DatabaseError(QStringLiteral("Conexão com o banco de dados fechada."));
-    query_ = std::make_unique<QSqlQuery>(connection_.database());
-    query_->setForwardOnly(true);
-    query_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!query_->prepare(prepared_.sql)) {
-        const QString message = errorText(query_->lastError());
-        close();
-        throw DatabaseError(message);
+    const bool reutiliza = connection_.engine() == Engine::PostgreSQL;
+    if (reutiliza)
+        query_ = prepared::take(connection_.database().connectionName(), prepared_.sql);
+    if (!query_) {
+        query_ = std::make_unique<QSqlQuery>(connection_.database());
+        query_->setForwardOnly(true);
+        query_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!query_->prepare(prepared_.sql)) {
+            const QString message = errorText(query_->lastError());
+            close();
+            throw DatabaseError(message);
+        }
     }
+    int posicao = 0;
     for (const QString& name : prepared_.occurrences)
-        query_->addBindValue(bindValue(parameters_.value(name)));
+        query_->bindValue(posicao++, bindValue(parameters_.value(name)));
     if (!query_->exec()) {
         const QString message = errorText(query_->lastError());
         close();
@@ -397,6 +404,10 @@ void SqlStatement::close()
 {
     if (query_) {
         query_->finish();
+        // A query whose last execution succeeded is prepared for the next run of the same SQL.
+        if (connection_.engine() == Engine::PostgreSQL && query_->lastError().type() == QSqlError::NoError &&
+            connection_.isOpen())
+            prepared::give(connection_.database().connectionName(), prepared_.sql, std::move(query_));
         query_.reset();
     }
     columns_.clear();
