@@ -4,18 +4,25 @@
 //   MIRVO_BENCH_DATABASE=sqlite:/tmp/demo2m.db build/benchmarks/station/bench_station_gravacao
 //   MIRVO_BENCH_DATABASE=postgresql://USER@HOST:PORT/DB MIRVO_BENCH_PASSWORD=... bench_station_gravacao
 // Without MIRVO_BENCH_DATABASE a small demo plant is built in a temporary folder. The plant is changed:
-// every iteration classifies one more carcass of today.
+// every iteration classifies one more carcass of today, so run one benchmark per copy of a plant.
+// BM_FluxoCompleto is the flow as the window wires it: the posting and address rules, and the reports
+// handed to the pending queue that a sender delivers meanwhile to the loopback service, up, slow (past
+// the time-outs) or down; argument -1 is a plant without the service.
 #include "PlantaBenchmark.h"
+#include "ServicoFalso.h"
 #include "database/Connection.h"
 #include "database/DemoPlant.h"
 #include "database/SqlStatement.h"
 #include "database/TransactionGuard.h"
 #include "host/ScriptedOperatorInteraction.h"
 #include "host/SharedRoutines.h"
+#include "integration/EnviadorRastreabilidade.h"
 #include "labels/ImprimeEtqClass.h"
 #include "station/core/GravacaoClassificacao.h"
 #include "station/core/InteracaoEstacao.h"
 #include "station/core/NucleoEstacao.h"
+#include "station/core/RegrasGravacao.h"
+#include "station/core/ServicosRastreabilidade.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -29,18 +36,26 @@ using namespace mirvo;
 namespace {
 
 // The window as far as the flow asks: the badge field holds the packet's code.
+// With `dados`, the address and species displays show the choosers' rows, as the window's do.
 class Visao final : public station::VisaoGravacao
 {
 public:
     QString cracha;
     QDate data;
+    const station::TClassificacaoFinalDados* dados = nullptr;
     QString textoCracha() const override { return cracha; }
     bool crachaComFoco() const override { return false; }
     QDate dataAbate() const override { return data; }
     QString textoDataAbate() const override { return data.toString(QStringLiteral("dd/MM/yyyy")); }
-    QString textoEndereco() const override { return {}; }
-    bool especieEscolhida() const override { return false; }
-    QString textoEspecie() const override { return {}; }
+    QString textoEndereco() const override { return atual(&station::TClassificacaoFinalDados::cds_Endereco); }
+    bool especieEscolhida() const override { return !textoEspecie().isEmpty(); }
+    QString textoEspecie() const override { return atual(&station::TClassificacaoFinalDados::cds_Especie); }
+    QString atual(db::CachedDataSet station::TClassificacaoFinalDados::*lista) const
+    {
+        if (!dados || !(dados->*lista).isActive() || (dados->*lista).isEmpty())
+            return {};
+        return (dados->*lista).value(QStringLiteral("DESCRICAO")).toString();
+    }
     station::ContextoIdentificacao contextoIdentificacao() const override { return {}; }
     void aplicaIdentificacao(const station::ResultadoIdentificacao&) override {}
     void reinicia() override { cracha.clear(); }
@@ -167,7 +182,105 @@ void BM_CommitMinimo(benchmark::State& state)
     relata(state, tempos);
 }
 
+// The flow with the window's seams: the posting rules, the address rules and the reports' hand-over.
+void BM_FluxoCompleto(benchmark::State& state)
+{
+    PlantaGravacao& p = plantaGravacao();
+    const bool comServico = state.range(0) >= 0;
+    std::unique_ptr<bench::ServicoFalso> servico;
+    if (comServico) {
+        servico = std::make_unique<bench::ServicoFalso>();
+        db::SqlStatement url(*p.conexao, QStringLiteral("UPDATE MIRVO_MAT.INTEGRACAO_API SET URL = :URL "
+                                                        "WHERE NOME = 'VANDORIX'"));
+        url.setParameter(QStringLiteral("URL"),
+                         servico->prepara(static_cast<bench::Servico>(state.range(0))));
+        url.execute();
+        db::SqlStatement limpa(*p.conexao, QStringLiteral("DELETE FROM MIRVO_MAT.INTEGRACAO_PENDENTE"));
+        limpa.execute();
+    }
+    station::NucleoEstacao& nucleo = *p.nucleo;
+    station::TClassificacaoFinalDados& dados = nucleo.dados;
+    Visao visao;
+    visao.data = p.hoje;
+    visao.dados = &dados;
+    station::IdentificacaoCarcaca identificacao(nucleo);
+    station::GravacaoClassificacao gravacao(nucleo, identificacao, visao);
+    station::RegrasGravacao regras(nucleo);
+    regras.instala();
+    station::EnderecamentoEstacao& enderecamento = regras.enderecamento();
+    gravacao.regrasEndereco = {
+        [&enderecamento](const QVariant& e) { return enderecamento.F_ValidaEnderecamentoBloqueado(e); },
+        [&enderecamento](const QVariant& e) { return enderecamento.ValidaCapacidadeEndereco(e); },
+        [&enderecamento](const QVariant& e, const QVariant& especie) {
+            return enderecamento.F_ValidaEndereco(e, especie);
+        }};
+    gravacao.imprimeEtiquetas = [&p](const QString& cracha, const QString& banda) {
+        p.etiquetas->imprimirEtiquetas(nullptr, nullptr, cracha, false, 0, QString(), banda);
+    };
+    std::unique_ptr<integration::EnviadorRastreabilidade> enviador;
+    std::unique_ptr<station::EnvioRastreabilidade> envio;
+    if (comServico) {
+        enviador = std::make_unique<integration::EnviadorRastreabilidade>(
+            integration::EnviadorRastreabilidade::Opcoes{p.conexao->settings(), nucleo.RetornaEstacao(),
+                                                         std::chrono::milliseconds(2000),
+                                                         std::chrono::milliseconds(120000)});
+        envio = std::make_unique<station::EnvioRastreabilidade>(
+            nucleo, [&enviador](int quantos) { enviador->acorda(quantos); });
+        gravacao.enviaRelatorios = [&envio](const QString& banda, const QVariant& registro,
+                                            const QVariant& lote) {
+            envio->EntregaGravacao(banda, registro, lote);
+        };
+    }
+    nucleo.AbreEnderecos(p.hoje);
+    station::ContextoIdentificacao contexto;
+    contexto.impressaoAutomatica = true;
+    contexto.dataAbate = p.hoje;
+    contexto.textoDataAbate = visao.textoDataAbate();
+    std::vector<double> tempos;
+    qsizetype proximo = 0;
+    for (auto _ : state) {
+        if (proximo >= p.leituras.size()) {
+            state.SkipWithError("no unclassified carcass left");
+            break;
+        }
+        // Lists the window keeps open from its start.
+        for (db::CachedDataSet* lista :
+             {&dados.cds_Qualidade, &dados.cds_Tipificacao, &dados.cds_TipificacaoCarcaca})
+            if (!lista->isActive())
+                lista->open();
+        const QString pacote = p.leituras.at(proximo++);
+        const auto inicio = std::chrono::steady_clock::now();
+        const station::ResultadoIdentificacao r = identificacao.DataPacketLeitorPacket(pacote, contexto);
+        if (r.registroEncontrado && !dados.cds_Idade.isActive())
+            nucleo.AbreIdadesDaEspecie();
+        visao.cracha = pacote;
+        const station::DesfechoGravacao desfecho = gravacao.Grava();
+        const std::chrono::duration<double> decorrido = std::chrono::steady_clock::now() - inicio;
+        if (!r.registroEncontrado || desfecho != station::DesfechoGravacao::Gravado) {
+            state.SkipWithError(
+                qPrintable(QStringLiteral("not saved: ") + p.operador.texts().join(QLatin1Char('|'))));
+            break;
+        }
+        state.SetIterationTime(decorrido.count());
+        tempos.push_back(decorrido.count() * 1000.0);
+    }
+    relata(state, tempos);
+    if (enviador) {
+        state.counters["pendentes_ao_fim"] = enviador->pendentes();
+        state.counters["entregues_durante"] = enviador->entregues();
+    }
+}
+
 BENCHMARK(BM_PacoteAteEtiquetasEReinicio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(250);
 BENCHMARK(BM_CommitMinimo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(250);
+BENCHMARK(BM_FluxoCompleto)
+    ->ArgName("servico")
+    ->Arg(-1)
+    ->Arg(bench::Ativo)
+    ->Arg(bench::Lento)
+    ->Arg(bench::Fora)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(250);
 
 } // namespace
