@@ -190,11 +190,7 @@ void BM_FluxoCompleto(benchmark::State& state)
     std::unique_ptr<bench::ServicoFalso> servico;
     if (comServico) {
         servico = std::make_unique<bench::ServicoFalso>();
-        db::SqlStatement url(*p.conexao, QStringLiteral("UPDATE MIRVO_MAT.INTEGRACAO_API SET URL = :URL "
-                                                        "WHERE NOME = 'VANDORIX'"));
-        url.setParameter(QStringLiteral("URL"),
-                         servico->prepara(static_cast<bench::Servico>(state.range(0))));
-        url.execute();
+        servico->aponta(*p.conexao, static_cast<bench::Servico>(state.range(0)));
         db::SqlStatement limpa(*p.conexao, QStringLiteral("DELETE FROM MIRVO_MAT.INTEGRACAO_PENDENTE"));
         limpa.execute();
     }
@@ -268,6 +264,16 @@ void BM_FluxoCompleto(benchmark::State& state)
     if (enviador) {
         state.counters["pendentes_ao_fim"] = enviador->pendentes();
         state.counters["entregues_durante"] = enviador->entregues();
+        if (!enviador->falha().isEmpty())
+            state.SkipWithError(qPrintable(QStringLiteral("sender: ") + enviador->falha()));
+        // The service back up: what the queue held reaches it.
+        servico->aponta(*p.conexao, bench::Ativo);
+        enviador->acorda();
+        const auto inicio = std::chrono::steady_clock::now();
+        enviador->aguardaSemPendentes(std::chrono::minutes(5));
+        state.counters["entregues_apos_retorno"] = enviador->entregues();
+        state.counters["s_ate_esvaziar"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     }
 }
 

@@ -1,5 +1,8 @@
 #include "ServicoFalso.h"
 
+#include "database/Connection.h"
+#include "database/SqlStatement.h"
+
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -43,6 +46,22 @@ QString ServicoFalso::prepara(Servico s)
     f.write(s == Lento ? R"({"resources":{"EnviaClassificacaoAbate":{"mode":"slow"}}})" : "{}");
     f.close();
     return QStringLiteral("http://127.0.0.1:%1").arg(s == Fora ? portaFechada_ : porta_);
+}
+
+void ServicoFalso::aponta(db::Connection& conexao, Servico s)
+{
+    const QString url = prepara(s);
+    db::SqlStatement api(conexao,
+                         QStringLiteral("UPDATE MIRVO_MAT.INTEGRACAO_API SET URL = :URL WHERE NOME = "
+                                        "'VANDORIX'"));
+    api.setParameter(QStringLiteral("URL"), url);
+    api.execute();
+    db::SqlStatement recursos(
+        conexao, QStringLiteral("UPDATE MIRVO_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = :URL || "
+                                "'/Vandorix/' || NOME_RECURSO WHERE ID_INTEGRACAO_API IN (SELECT "
+                                "ID_INTEGRACAO_API FROM MIRVO_MAT.INTEGRACAO_API WHERE NOME = 'VANDORIX')"));
+    recursos.setParameter(QStringLiteral("URL"), url);
+    recursos.execute();
 }
 
 } // namespace mirvo::bench

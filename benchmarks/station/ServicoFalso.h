@@ -6,6 +6,10 @@
 
 // The loopback traceability service of a benchmark (the fake-services program), and a port where nothing
 // listens: up, slow (past the client's time-outs) or down (connections refused).
+namespace mirvo::db {
+class Connection;
+}
+
 namespace mirvo::bench {
 
 enum Servico
@@ -26,6 +30,8 @@ public:
     int porta() const { return porta_; }
     // Makes the service behave as `s`; answers the URL the plant's integration row must hold.
     QString prepara(Servico s);
+    // Points the plant's traceability row and its resources at the service as `s`.
+    void aponta(db::Connection& conexao, Servico s);
 
 private:
     QTemporaryDir dir_;
