@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,47 @@ void relata(benchmark::State& state, const std::vector<double>& tempos)
     state.counters["p99_ms"] = bench::percentil(tempos, 0.99);
 }
 
+// One save per iteration, each of another unclassified carcass of today: the time from the reader packet to
+// the labels written and the window reset. `antes` runs untimed before each packet, `identificado` right
+// after the identification.
+std::vector<double> salvaCadaPacote(benchmark::State& state, PlantaGravacao& p, Visao& visao,
+                                    station::IdentificacaoCarcaca& identificacao,
+                                    station::GravacaoClassificacao& gravacao,
+                                    const std::function<void()>& antes = {},
+                                    const std::function<void(bool)>& identificado = {})
+{
+    station::ContextoIdentificacao contexto;
+    contexto.impressaoAutomatica = true;
+    contexto.dataAbate = p.hoje;
+    contexto.textoDataAbate = visao.textoDataAbate();
+    std::vector<double> tempos;
+    qsizetype proximo = 0;
+    for (auto _ : state) {
+        if (proximo >= p.leituras.size()) {
+            state.SkipWithError("no unclassified carcass left");
+            break;
+        }
+        if (antes)
+            antes();
+        const QString pacote = p.leituras.at(proximo++);
+        const auto inicio = std::chrono::steady_clock::now();
+        const station::ResultadoIdentificacao r = identificacao.DataPacketLeitorPacket(pacote, contexto);
+        if (identificado)
+            identificado(r.registroEncontrado);
+        visao.cracha = pacote;
+        const station::DesfechoGravacao desfecho = gravacao.Grava();
+        const std::chrono::duration<double> decorrido = std::chrono::steady_clock::now() - inicio;
+        if (!r.registroEncontrado || desfecho != station::DesfechoGravacao::Gravado) {
+            state.SkipWithError(
+                qPrintable(QStringLiteral("not saved: ") + p.operador.texts().join(QLatin1Char('|'))));
+            break;
+        }
+        state.SetIterationTime(decorrido.count());
+        tempos.push_back(decorrido.count() * 1000.0);
+    }
+    return tempos;
+}
+
 void BM_PacoteAteEtiquetasEReinicio(benchmark::State& state)
 {
     PlantaGravacao& p = plantaGravacao();
@@ -128,31 +170,7 @@ void BM_PacoteAteEtiquetasEReinicio(benchmark::State& state)
     gravacao.imprimeEtiquetas = [&p](const QString& cracha, const QString& banda) {
         p.etiquetas->imprimirEtiquetas(nullptr, nullptr, cracha, false, 0, QString(), banda);
     };
-    station::ContextoIdentificacao contexto;
-    contexto.impressaoAutomatica = true;
-    contexto.dataAbate = p.hoje;
-    contexto.textoDataAbate = visao.textoDataAbate();
-    std::vector<double> tempos;
-    qsizetype proximo = 0;
-    for (auto _ : state) {
-        if (proximo >= p.leituras.size()) {
-            state.SkipWithError("no unclassified carcass left");
-            break;
-        }
-        const QString pacote = p.leituras.at(proximo++);
-        const auto inicio = std::chrono::steady_clock::now();
-        const station::ResultadoIdentificacao r = identificacao.DataPacketLeitorPacket(pacote, contexto);
-        visao.cracha = pacote;
-        const station::DesfechoGravacao desfecho = gravacao.Grava();
-        const std::chrono::duration<double> decorrido = std::chrono::steady_clock::now() - inicio;
-        if (!r.registroEncontrado || desfecho != station::DesfechoGravacao::Gravado) {
-            state.SkipWithError(
-                qPrintable(QStringLiteral("not saved: ") + p.operador.texts().join(QLatin1Char('|'))));
-            break;
-        }
-        state.SetIterationTime(decorrido.count());
-        tempos.push_back(decorrido.count() * 1000.0);
-    }
+    const std::vector<double> tempos = salvaCadaPacote(state, p, visao, identificacao, gravacao);
     p.nucleo->dados.cds_Registro.beforePost = nullptr;
     relata(state, tempos);
 }
@@ -228,38 +246,19 @@ void BM_FluxoCompleto(benchmark::State& state)
         };
     }
     nucleo.AbreEnderecos(p.hoje);
-    station::ContextoIdentificacao contexto;
-    contexto.impressaoAutomatica = true;
-    contexto.dataAbate = p.hoje;
-    contexto.textoDataAbate = visao.textoDataAbate();
-    std::vector<double> tempos;
-    qsizetype proximo = 0;
-    for (auto _ : state) {
-        if (proximo >= p.leituras.size()) {
-            state.SkipWithError("no unclassified carcass left");
-            break;
-        }
-        // Lists the window keeps open from its start.
+    // Lists the window keeps open from its start.
+    const auto listas = [&dados] {
         for (db::CachedDataSet* lista :
              {&dados.cds_Qualidade, &dados.cds_Tipificacao, &dados.cds_TipificacaoCarcaca})
             if (!lista->isActive())
                 lista->open();
-        const QString pacote = p.leituras.at(proximo++);
-        const auto inicio = std::chrono::steady_clock::now();
-        const station::ResultadoIdentificacao r = identificacao.DataPacketLeitorPacket(pacote, contexto);
-        if (r.registroEncontrado && !dados.cds_Idade.isActive())
+    };
+    const auto idades = [&nucleo, &dados](bool encontrado) {
+        if (encontrado && !dados.cds_Idade.isActive())
             nucleo.AbreIdadesDaEspecie();
-        visao.cracha = pacote;
-        const station::DesfechoGravacao desfecho = gravacao.Grava();
-        const std::chrono::duration<double> decorrido = std::chrono::steady_clock::now() - inicio;
-        if (!r.registroEncontrado || desfecho != station::DesfechoGravacao::Gravado) {
-            state.SkipWithError(
-                qPrintable(QStringLiteral("not saved: ") + p.operador.texts().join(QLatin1Char('|'))));
-            break;
-        }
-        state.SetIterationTime(decorrido.count());
-        tempos.push_back(decorrido.count() * 1000.0);
-    }
+    };
+    const std::vector<double> tempos =
+        salvaCadaPacote(state, p, visao, identificacao, gravacao, listas, idades);
     relata(state, tempos);
     if (enviador) {
         state.counters["pendentes_ao_fim"] = enviador->pendentes();
