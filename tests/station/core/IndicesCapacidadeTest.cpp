@@ -1,6 +1,6 @@
-// The address counts with the capacity indexes in place: the same numbers as the rule defines them while
-// records are classified, weighed and labelled, and, on the embedded engine, plans that read only the
-// rows that can count.
+// The address counts with the capacity indexes in place: the same numbers and refusals as the rules
+// define them while records are classified, weighed and labelled, and, on the embedded engine, plans that
+// read only the rows that can count.
 #include "GravacaoPlanta.h"
 
 #include "database/CapacityIndexes.h"
@@ -145,6 +145,50 @@ TEST_P(IndicesCapacidade, CountsFollowClassifyingWeighingAndLabelling)
     EXPECT_EQ(conta(1, 1), (Contagem{0, 0}));
 }
 
+TEST_P(IndicesCapacidade, MixingFindsHalvesStillWaitingForTheScale)
+{
+    // A weighing addressed to a one-product address, of a species of another product, side 1 not weighed.
+    const QVariant semMistura = idEndereco("C02-T09");
+    const QVariant produto1 = escalar(
+        QStringLiteral("SELECT SEQUENCIAL_PRODUTO FROM MIRVO_PEC.ESPECIE_GADO WHERE ID_ESPECIE_GADO = 1"));
+    const QVariant outra = escalar(QStringLiteral("SELECT MIN(ID_ESPECIE_GADO) FROM MIRVO_PEC.ESPECIE_GADO "
+                                                  "WHERE SEQUENCIAL_PRODUTO <> %1")
+                                       .arg(produto1.toString()));
+    const QString pesagem =
+        escalar(QStringLiteral("SELECT MIN(ID_CARCACA_PESAGEM) FROM MIRVO_PEC.CARCACA_PESAGEM")).toString();
+    executa(QStringLiteral("UPDATE MIRVO_PEC.CARCACA_PESAGEM SET ID_ENDERECO_ALMOXARIFADO = %1, "
+                           "ID_ESPECIE_GADO = %2, PESO1 = NULL, PESO2 = 120 WHERE ID_CARCACA_PESAGEM = %3")
+                .arg(semMistura.toString(), outra.toString(), pesagem));
+    registro(80,
+             QStringLiteral("CLASSIFICADO = 1, CLASSIFICADO_BANDA_B = 0, ID_CARCACA_PESAGEM = ") + pesagem);
+    mirvo::station::EnderecamentoEstacao& e = regras().enderecamento();
+    const auto mistura = [&] {
+        operador().clear();
+        return e.F_ValidaEndereco(semMistura, 1) ? QStringLiteral("ok") : operador().shown().at(0).text;
+    };
+    const QString codigo = escalar(QStringLiteral("SELECT CODIGO_PRODUTO || ' - ' || DESCRICAO FROM "
+                                                  "MIRVO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = (SELECT "
+                                                  "SEQUENCIAL_PRODUTO FROM MIRVO_PEC.ESPECIE_GADO WHERE "
+                                                  "ID_ESPECIE_GADO = %1)")
+                                       .arg(outra.toString()))
+                               .toString();
+    const QString recusa =
+        QStringLiteral("Já existem 1 Peças do Produto ") + codigo +
+        QStringLiteral("\r  endereçadas neste endereço, e não é permitido misturar Produtos! "
+                       "Por favor, verifique!");
+    EXPECT_EQ(mistura(), recusa) << "side 1 waits";
+    executa(QStringLiteral("UPDATE MIRVO_PEC.CARCACA_PESAGEM SET PESO1 = 0 WHERE ID_CARCACA_PESAGEM = ") +
+            pesagem);
+    EXPECT_EQ(mistura(), recusa) << "weight 0 is no weight";
+    executa(QStringLiteral("UPDATE MIRVO_PEC.CARCACA_PESAGEM SET PESO1 = 130 WHERE ID_CARCACA_PESAGEM = ") +
+            pesagem);
+    EXPECT_EQ(mistura(), QStringLiteral("ok")) << "both sides weighed";
+    registro(80, QStringLiteral("CLASSIFICADO_BANDA_B = 1"));
+    executa(QStringLiteral("UPDATE MIRVO_PEC.CARCACA_PESAGEM SET PESO2 = NULL WHERE ID_CARCACA_PESAGEM = ") +
+            pesagem);
+    EXPECT_EQ(mistura(), recusa) << "side 2 classified and waiting";
+}
+
 MIRVO_INSTANTIATE_FOR_ENGINES(IndicesCapacidade);
 
 // The plans of the capacity and mixing counts on the embedded engine.
@@ -203,6 +247,10 @@ TEST_P(PlanosCapacidade, CountsReadOnlyTheRowsThatCanCount)
                                        {QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"), 1}});
     EXPECT_EQ(mistura.count(QLatin1String("USING INDEX IX_REGISTRO_ABATE_NAO_PESADO ")), 2)
         << mistura.toStdString();
+    for (const char* linha :
+         {"SEARCH C USING INDEX IX_CARCACA_PESAGEM_SEM_PESO1 (ID_ENDERECO_ALMOXARIFADO=?)",
+          "SEARCH C USING INDEX IX_CARCACA_PESAGEM_SEM_PESO2 (ID_ENDERECO_ALMOXARIFADO=?)"})
+        EXPECT_TRUE(mistura.contains(QLatin1String(linha))) << linha << "\n" << mistura.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, PlanosCapacidade, testing::Values(mirvo::test::TestEngine::SQLite),
