@@ -37,9 +37,9 @@ void addCapacityIndexes(Connection& connection)
         connection.execute(statement);
     // Without figures the planner takes an address for a handful of records and walks its whole history
     // before it looks at the few positions in stock.
-    for (const char* tabela :
+    for (const char* table :
          {"MIRVO_PEC.REGISTRO_ABATE", "MIRVO_PEC.CARCACA_PESAGEM", "MIRVO_PCP.POSICAO_ETIQUETA"})
-        connection.execute(QStringLiteral("ANALYZE ") + QLatin1String(tabela));
+        connection.execute(QStringLiteral("ANALYZE ") + QLatin1String(table));
 }
 
 } // namespace mirvo::db::schema
