@@ -3,6 +3,7 @@
 // pending reports that a sender delivers off the thread. Service up, slow (past the time-outs) and down
 // (refusing connections); SQLite demo plant, loopback services. Counters: reports still pending and
 // delivered when the run ends.
+#include "ServicoFalso.h"
 #include "database/Connection.h"
 #include "database/DemoPlant.h"
 #include "database/SqlStatement.h"
@@ -15,9 +16,6 @@
 #include "station/core/ServicosRastreabilidade.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -27,49 +25,23 @@ namespace {
 
 using namespace mirvo;
 
-enum Servico
-{
-    Ativo,
-    Lento,
-    Fora
-};
+using bench::Ativo;
+using bench::Fora;
+using bench::Lento;
+using bench::Servico;
 
 struct Planta
 {
     QTemporaryDir dir;
-    QProcess services;
+    bench::ServicoFalso servicoFalso;
     std::unique_ptr<db::Connection> conexao;
     host::ScriptedOperatorInteraction operador;
     station::InteracaoEstacaoRoteirizada interacao;
     std::unique_ptr<station::NucleoEstacao> nucleo;
     std::vector<std::pair<qlonglong, qlonglong>> registros; // id, lot
-    QString url;
-    int portaFechada = 0;
 
     Planta()
     {
-        services.setProgram(QStringLiteral(MIRVO_FAKE_SERVICES));
-        services.setArguments({QStringLiteral("--port"), QStringLiteral("0"),
-                               QStringLiteral("--grading-port"), QStringLiteral("-1"),
-                               QStringLiteral("--script"), script()});
-        services.start();
-        services.waitForStarted();
-        int port = 0;
-        for (;;) {
-            while (!services.canReadLine())
-                services.waitForReadyRead(5000);
-            const QList<QByteArray> words = services.readLine().trimmed().split(' ');
-            if (words.value(0) == "traceability")
-                port = words.value(1).toInt();
-            if (words.value(0) == "ready")
-                break;
-        }
-        url = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        QTcpServer livre;
-        livre.listen(QHostAddress::LocalHost, 0);
-        portaFechada = livre.serverPort();
-        livre.close();
-
         conexao = std::make_unique<db::Connection>(
             db::ConnectionSettings{QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.db")),
                                    QStringLiteral("OPERADOR"),
@@ -80,7 +52,7 @@ struct Planta
         o.todayRecords = 300;
         o.headsPerLot = 50;
         o.otherCompanyRecords = 2;
-        o.traceabilityPort = port;
+        o.traceabilityPort = servicoFalso.porta();
         db::demo::buildDemoPlant(*conexao, o);
         executa(
             QStringLiteral("UPDATE MIRVO_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1 WHERE CODIGO_EMPRESA = 1"));
@@ -101,11 +73,8 @@ struct Planta
     {
         nucleo.reset();
         conexao.reset();
-        services.terminate();
-        services.waitForFinished();
     }
 
-    QString script() const { return dir.filePath(QStringLiteral("script.json")); }
     void executa(const QString& sql)
     {
         db::SqlStatement q(*conexao, sql);
@@ -113,12 +82,8 @@ struct Planta
     }
     void servico(Servico s)
     {
-        QFile f(script());
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(s == Lento ? R"({"resources":{"EnviaClassificacaoAbate":{"mode":"slow"}}})" : "{}");
-        f.close();
         executa(QStringLiteral("UPDATE MIRVO_MAT.INTEGRACAO_API SET URL = '%1' WHERE ID_INTEGRACAO_API = 1")
-                    .arg(s == Fora ? QStringLiteral("http://127.0.0.1:%1").arg(portaFechada) : url));
+                    .arg(servicoFalso.prepara(s)));
     }
 };
 

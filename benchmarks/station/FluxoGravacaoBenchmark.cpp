@@ -4,23 +4,31 @@
 //   MIRVO_BENCH_DATABASE=sqlite:/tmp/demo2m.db build/benchmarks/station/bench_station_gravacao
 //   MIRVO_BENCH_DATABASE=postgresql://USER@HOST:PORT/DB MIRVO_BENCH_PASSWORD=... bench_station_gravacao
 // Without MIRVO_BENCH_DATABASE a small demo plant is built in a temporary folder. The plant is changed:
-// every iteration classifies one more carcass of today.
+// every iteration classifies one more carcass of today, so run one benchmark per copy of a plant.
+// BM_FluxoCompleto is the flow as the window wires it: the posting and address rules, and the reports
+// handed to the pending queue that a sender delivers meanwhile to the loopback service, up, slow (past
+// the time-outs) or down; argument -1 is a plant without the service.
 #include "PlantaBenchmark.h"
+#include "ServicoFalso.h"
 #include "database/Connection.h"
 #include "database/DemoPlant.h"
 #include "database/SqlStatement.h"
 #include "database/TransactionGuard.h"
 #include "host/ScriptedOperatorInteraction.h"
 #include "host/SharedRoutines.h"
+#include "integration/EnviadorRastreabilidade.h"
 #include "labels/ImprimeEtqClass.h"
 #include "station/core/GravacaoClassificacao.h"
 #include "station/core/InteracaoEstacao.h"
 #include "station/core/NucleoEstacao.h"
+#include "station/core/RegrasGravacao.h"
+#include "station/core/ServicosRastreabilidade.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,18 +37,26 @@ using namespace mirvo;
 namespace {
 
 // The window as far as the flow asks: the badge field holds the packet's code.
+// With `dados`, the address and species displays show the choosers' rows, as the window's do.
 class Visao final : public station::VisaoGravacao
 {
 public:
     QString cracha;
     QDate data;
+    const station::TClassificacaoFinalDados* dados = nullptr;
     QString textoCracha() const override { return cracha; }
     bool crachaComFoco() const override { return false; }
     QDate dataAbate() const override { return data; }
     QString textoDataAbate() const override { return data.toString(QStringLiteral("dd/MM/yyyy")); }
-    QString textoEndereco() const override { return {}; }
-    bool especieEscolhida() const override { return false; }
-    QString textoEspecie() const override { return {}; }
+    QString textoEndereco() const override { return atual(&station::TClassificacaoFinalDados::cds_Endereco); }
+    bool especieEscolhida() const override { return !textoEspecie().isEmpty(); }
+    QString textoEspecie() const override { return atual(&station::TClassificacaoFinalDados::cds_Especie); }
+    QString atual(db::CachedDataSet station::TClassificacaoFinalDados::*lista) const
+    {
+        if (!dados || !(dados->*lista).isActive() || (dados->*lista).isEmpty())
+            return {};
+        return (dados->*lista).value(QStringLiteral("DESCRICAO")).toString();
+    }
     station::ContextoIdentificacao contextoIdentificacao() const override { return {}; }
     void aplicaIdentificacao(const station::ResultadoIdentificacao&) override {}
     void reinicia() override { cracha.clear(); }
@@ -99,6 +115,47 @@ void relata(benchmark::State& state, const std::vector<double>& tempos)
     state.counters["p99_ms"] = bench::percentil(tempos, 0.99);
 }
 
+// One save per iteration, each of another unclassified carcass of today: the time from the reader packet to
+// the labels written and the window reset. `antes` runs untimed before each packet, `identificado` right
+// after the identification.
+std::vector<double> salvaCadaPacote(benchmark::State& state, PlantaGravacao& p, Visao& visao,
+                                    station::IdentificacaoCarcaca& identificacao,
+                                    station::GravacaoClassificacao& gravacao,
+                                    const std::function<void()>& antes = {},
+                                    const std::function<void(bool)>& identificado = {})
+{
+    station::ContextoIdentificacao contexto;
+    contexto.impressaoAutomatica = true;
+    contexto.dataAbate = p.hoje;
+    contexto.textoDataAbate = visao.textoDataAbate();
+    std::vector<double> tempos;
+    qsizetype proximo = 0;
+    for (auto _ : state) {
+        if (proximo >= p.leituras.size()) {
+            state.SkipWithError("no unclassified carcass left");
+            break;
+        }
+        if (antes)
+            antes();
+        const QString pacote = p.leituras.at(proximo++);
+        const auto inicio = std::chrono::steady_clock::now();
+        const station::ResultadoIdentificacao r = identificacao.DataPacketLeitorPacket(pacote, contexto);
+        if (identificado)
+            identificado(r.registroEncontrado);
+        visao.cracha = pacote;
+        const station::DesfechoGravacao desfecho = gravacao.Grava();
+        const std::chrono::duration<double> decorrido = std::chrono::steady_clock::now() - inicio;
+        if (!r.registroEncontrado || desfecho != station::DesfechoGravacao::Gravado) {
+            state.SkipWithError(
+                qPrintable(QStringLiteral("not saved: ") + p.operador.texts().join(QLatin1Char('|'))));
+            break;
+        }
+        state.SetIterationTime(decorrido.count());
+        tempos.push_back(decorrido.count() * 1000.0);
+    }
+    return tempos;
+}
+
 void BM_PacoteAteEtiquetasEReinicio(benchmark::State& state)
 {
     PlantaGravacao& p = plantaGravacao();
@@ -113,31 +170,7 @@ void BM_PacoteAteEtiquetasEReinicio(benchmark::State& state)
     gravacao.imprimeEtiquetas = [&p](const QString& cracha, const QString& banda) {
         p.etiquetas->imprimirEtiquetas(nullptr, nullptr, cracha, false, 0, QString(), banda);
     };
-    station::ContextoIdentificacao contexto;
-    contexto.impressaoAutomatica = true;
-    contexto.dataAbate = p.hoje;
-    contexto.textoDataAbate = visao.textoDataAbate();
-    std::vector<double> tempos;
-    qsizetype proximo = 0;
-    for (auto _ : state) {
-        if (proximo >= p.leituras.size()) {
-            state.SkipWithError("no unclassified carcass left");
-            break;
-        }
-        const QString pacote = p.leituras.at(proximo++);
-        const auto inicio = std::chrono::steady_clock::now();
-        const station::ResultadoIdentificacao r = identificacao.DataPacketLeitorPacket(pacote, contexto);
-        visao.cracha = pacote;
-        const station::DesfechoGravacao desfecho = gravacao.Grava();
-        const std::chrono::duration<double> decorrido = std::chrono::steady_clock::now() - inicio;
-        if (!r.registroEncontrado || desfecho != station::DesfechoGravacao::Gravado) {
-            state.SkipWithError(
-                qPrintable(QStringLiteral("not saved: ") + p.operador.texts().join(QLatin1Char('|'))));
-            break;
-        }
-        state.SetIterationTime(decorrido.count());
-        tempos.push_back(decorrido.count() * 1000.0);
-    }
+    const std::vector<double> tempos = salvaCadaPacote(state, p, visao, identificacao, gravacao);
     p.nucleo->dados.cds_Registro.beforePost = nullptr;
     relata(state, tempos);
 }
@@ -167,7 +200,92 @@ void BM_CommitMinimo(benchmark::State& state)
     relata(state, tempos);
 }
 
+// The flow with the window's seams: the posting rules, the address rules and the reports' hand-over.
+void BM_FluxoCompleto(benchmark::State& state)
+{
+    PlantaGravacao& p = plantaGravacao();
+    const bool comServico = state.range(0) >= 0;
+    std::unique_ptr<bench::ServicoFalso> servico;
+    if (comServico) {
+        servico = std::make_unique<bench::ServicoFalso>();
+        servico->aponta(*p.conexao, static_cast<bench::Servico>(state.range(0)));
+        db::SqlStatement limpa(*p.conexao, QStringLiteral("DELETE FROM MIRVO_MAT.INTEGRACAO_PENDENTE"));
+        limpa.execute();
+    }
+    station::NucleoEstacao& nucleo = *p.nucleo;
+    station::TClassificacaoFinalDados& dados = nucleo.dados;
+    Visao visao;
+    visao.data = p.hoje;
+    visao.dados = &dados;
+    station::IdentificacaoCarcaca identificacao(nucleo);
+    station::GravacaoClassificacao gravacao(nucleo, identificacao, visao);
+    station::RegrasGravacao regras(nucleo);
+    regras.instala();
+    station::EnderecamentoEstacao& enderecamento = regras.enderecamento();
+    gravacao.regrasEndereco = {
+        [&enderecamento](const QVariant& e) { return enderecamento.F_ValidaEnderecamentoBloqueado(e); },
+        [&enderecamento](const QVariant& e) { return enderecamento.ValidaCapacidadeEndereco(e); },
+        [&enderecamento](const QVariant& e, const QVariant& especie) {
+            return enderecamento.F_ValidaEndereco(e, especie);
+        }};
+    gravacao.imprimeEtiquetas = [&p](const QString& cracha, const QString& banda) {
+        p.etiquetas->imprimirEtiquetas(nullptr, nullptr, cracha, false, 0, QString(), banda);
+    };
+    std::unique_ptr<integration::EnviadorRastreabilidade> enviador;
+    std::unique_ptr<station::EnvioRastreabilidade> envio;
+    if (comServico) {
+        enviador = std::make_unique<integration::EnviadorRastreabilidade>(
+            integration::EnviadorRastreabilidade::Opcoes{p.conexao->settings(), nucleo.RetornaEstacao(),
+                                                         std::chrono::milliseconds(2000),
+                                                         std::chrono::milliseconds(120000)});
+        envio = std::make_unique<station::EnvioRastreabilidade>(
+            nucleo, [&enviador](int quantos) { enviador->acorda(quantos); });
+        gravacao.enviaRelatorios = [&envio](const QString& banda, const QVariant& registro,
+                                            const QVariant& lote) {
+            envio->EntregaGravacao(banda, registro, lote);
+        };
+    }
+    nucleo.AbreEnderecos(p.hoje);
+    // Lists the window keeps open from its start.
+    const auto listas = [&dados] {
+        for (db::CachedDataSet* lista :
+             {&dados.cds_Qualidade, &dados.cds_Tipificacao, &dados.cds_TipificacaoCarcaca})
+            if (!lista->isActive())
+                lista->open();
+    };
+    const auto idades = [&nucleo, &dados](bool encontrado) {
+        if (encontrado && !dados.cds_Idade.isActive())
+            nucleo.AbreIdadesDaEspecie();
+    };
+    const std::vector<double> tempos =
+        salvaCadaPacote(state, p, visao, identificacao, gravacao, listas, idades);
+    relata(state, tempos);
+    if (enviador) {
+        state.counters["pendentes_ao_fim"] = enviador->pendentes();
+        state.counters["entregues_durante"] = enviador->entregues();
+        if (!enviador->falha().isEmpty())
+            state.SkipWithError(qPrintable(QStringLiteral("sender: ") + enviador->falha()));
+        // The service back up: what the queue held reaches it.
+        servico->aponta(*p.conexao, bench::Ativo);
+        enviador->acorda();
+        const auto inicio = std::chrono::steady_clock::now();
+        enviador->aguardaSemPendentes(std::chrono::minutes(5));
+        state.counters["entregues_apos_retorno"] = enviador->entregues();
+        state.counters["s_ate_esvaziar"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    }
+}
+
 BENCHMARK(BM_PacoteAteEtiquetasEReinicio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(250);
 BENCHMARK(BM_CommitMinimo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(250);
+BENCHMARK(BM_FluxoCompleto)
+    ->ArgName("servico")
+    ->Arg(-1)
+    ->Arg(bench::Ativo)
+    ->Arg(bench::Lento)
+    ->Arg(bench::Fora)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(250);
 
 } // namespace

@@ -65,10 +65,11 @@ CodigoLido interpretaPacote(const QString& pacote, bool porCracha, const QString
 
 QString crachaComQuatroDigitos(const QString& cracha)
 {
-    bool numero = false;
-    const qlonglong valor = cracha.toLongLong(&numero);
+    // The workstation's integer conversion: an optional sign and digits; Qt would also take blanks.
+    bool numero = !cracha.isEmpty() && !cracha.front().isSpace() && !cracha.back().isSpace();
+    const qlonglong valor = numero ? cracha.toLongLong(&numero) : 0;
     if (!numero)
-        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(cracha));
+        throw Error(QStringLiteral("'%1' não é um valor inteiro válido").arg(cracha));
     return QStringLiteral("%1").arg(valor, 4, 10, QLatin1Char('0'));
 }
 

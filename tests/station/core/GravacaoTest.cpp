@@ -80,7 +80,7 @@ const Situacao kSituacoes[] = {
      "Data Etiqueta Inválida :04/12/2025", 0, ""},
     {"BadgeWithoutADate", "", "001599992025A", DesfechoGravacao::Nenhum, 15, "", "Data inválida", 18, ""},
     {"BadgeOfLettersAndBlanks", "", "  AB A ", DesfechoGravacao::Nenhum, 0, "",
-     "'AB A' is not a valid integer value", 12, ""},
+     "'AB A' não é um valor inteiro válido", 12, ""},
     {"AutomaticClassificationMissingForBandA",
      "UPDATE MIRVO_PEC.PARAMETROS SET UTILIZA_CLASS_AUTO_CARCACA = 1", "001505122025A",
      DesfechoGravacao::Nenhum, 15, "", "Classificação automática da banda A não informada !", 15, ""},

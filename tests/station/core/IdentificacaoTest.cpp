@@ -224,13 +224,29 @@ TEST_P(Identificacao, TypedBadges)
 TEST_P(Identificacao, ATypedBadgeThatIsNotANumberOpensNothing)
 {
     IdentificacaoCarcaca identificacao(nucleo());
-    for (const QString& texto : {QStringLiteral("AB12"), QStringLiteral("1A"), QStringLiteral("B")}) {
-        SCOPED_TRACE(texto.toStdString());
+    const struct
+    {
+        const char* texto;
+        const char* mensagem;
+    } casos[] = {
+        {"AB12", "'AB12' não é um valor inteiro válido"},
+        {"1A", "'1A' não é um valor inteiro válido"},
+        {"B", "'B' não é um valor inteiro válido"},
+        {"12.3", "'12.3' não é um valor inteiro válido"},
+        {"1,5", "'1,5' não é um valor inteiro válido"},
+        {"0x1F", "'0x1F' não é um valor inteiro válido"},
+        {"12 3405122025A", "'12 3' não é um valor inteiro válido"},
+        {"123 405122025A", "'123 ' não é um valor inteiro válido"},
+        {"  ç1 ", "'ç1' não é um valor inteiro válido"},
+        {"١٢٣٤", "'١٢٣٤' não é um valor inteiro válido"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto);
         try {
-            identificacao.ProcessaCrachaDigitado(texto, contexto());
+            identificacao.ProcessaCrachaDigitado(QString::fromUtf8(caso.texto), contexto());
             ADD_FAILURE() << "accepted";
         } catch (const mirvo::Error& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(texto.left(4)));
+            EXPECT_EQ(e.message(), QString::fromUtf8(caso.mensagem));
         }
         EXPECT_FALSE(nucleo().dados.cds_Registro.isActive());
     }

@@ -123,7 +123,7 @@ TEST_F(StationCommands, TheBadgeFieldDropsOtherCharactersAndANonNumberShowsTheCo
     cracha()->setText(QStringLiteral("AB12"));
     tecla(Qt::Key_Return);
     ASSERT_EQ(f.operador().shown().size(), 1u);
-    EXPECT_EQ(f.operador().shown()[0].text, QStringLiteral("'AB12' is not a valid integer value"));
+    EXPECT_EQ(f.operador().shown()[0].text, QStringLiteral("'AB12' não é um valor inteiro válido"));
     EXPECT_FALSE(w.nucleo().dados.cds_Registro.isActive());
 }
 
