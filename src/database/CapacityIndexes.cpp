@@ -4,31 +4,27 @@
 
 namespace mirvo::db::schema {
 
-QStringList capacityIndexStatements(Engine engine)
+QStringList capacityIndexStatements(Engine)
 {
-    // Partial indexes serve only a query that repeats their condition term for term, so the conditions
-    // are the counts' own NVL terms; the dialect turns both into the same expression on each engine.
-    QStringList statements{
+    // Each count reads only the index: an address's records with their flag and weighing, the weighings of
+    // an address with their weights, the positions of a day. No condition of the counts' own (NVL) goes
+    // into an index: the embedded engine would then need the station's functions for every write, and any
+    // other client of the file (the sqlite3 shell, a backup tool) could no longer classify or weigh.
+    return {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_REGISTRO_ABATE_END_PESAGEM ON MIRVO_PEC.REGISTRO_ABATE "
+                       "(ID_ENDERECO_ALMOXARIFADO, CLASSIFICADO, ID_CARCACA_PESAGEM)"),
         QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS IX_REGISTRO_ABATE_NAO_PESADO ON MIRVO_PEC.REGISTRO_ABATE "
-            "(ID_ENDERECO_ALMOXARIFADO) WHERE CLASSIFICADO = 1 AND NVL(ID_CARCACA_PESAGEM, 0) = 0"),
-        QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS IX_REGISTRO_ABATE_NAO_PESADO_B ON MIRVO_PEC.REGISTRO_ABATE "
-            "(ID_ENDERECO_ALMOXARIFADO_B) WHERE CLASSIFICADO = 1 AND NVL(ID_CARCACA_PESAGEM, 0) = 0"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_CARCACA_PESAGEM_SEM_PESO1 ON MIRVO_PEC.CARCACA_PESAGEM "
-                       "(ID_ENDERECO_ALMOXARIFADO) WHERE NVL(PESO1, 0) = 0"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_CARCACA_PESAGEM_SEM_PESO2 ON MIRVO_PEC.CARCACA_PESAGEM "
-                       "(ID_ENDERECO_ALMOXARIFADO) WHERE NVL(PESO2, 0) = 0"),
+            "CREATE INDEX IF NOT EXISTS IX_REGISTRO_ABATE_END_B_PESAGEM ON MIRVO_PEC.REGISTRO_ABATE "
+            "(ID_ENDERECO_ALMOXARIFADO_B, CLASSIFICADO, ID_CARCACA_PESAGEM)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_CARCACA_PESAGEM_END_PESOS ON MIRVO_PEC.CARCACA_PESAGEM "
+                       "(ID_ENDERECO_ALMOXARIFADO, PESO1, PESO2)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_POSICAO_ETIQUETA_ESTOQUE ON MIRVO_PCP.POSICAO_ETIQUETA "
-                       "(DATA_ABATE, ID_ORIGEM, TIPO, LIBERADO_SAIDA) WHERE NVL(LIBERADO_SAIDA,0) = 0"),
+                       "(DATA_ABATE, ID_ORIGEM, TIPO, LIBERADO_SAIDA)"),
+        // From a position to its record's address without reading the record: the planner starts from the
+        // positions in stock.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_REGISTRO_ABATE_PESAGEM_END ON MIRVO_PEC.REGISTRO_ABATE "
+                       "(ID_CARCACA_PESAGEM, ID_ENDERECO_ALMOXARIFADO)"),
     };
-    // From a position to its record's address without reading the record: the embedded engine's planner
-    // starts from the positions in stock.
-    if (engine == Engine::SQLite)
-        statements << QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS IX_REGISTRO_ABATE_PESAGEM_END ON "
-            "MIRVO_PEC.REGISTRO_ABATE (ID_CARCACA_PESAGEM, ID_ENDERECO_ALMOXARIFADO)");
-    return statements;
 }
 
 void addCapacityIndexes(Connection& connection)

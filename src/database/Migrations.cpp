@@ -1,5 +1,6 @@
 #include "database/Migrations.h"
 
+#include "database/CapacityIndexes.h"
 #include "database/Connection.h"
 #include "database/Errors.h"
 #include "database/PostgresCompatibility.h"
@@ -207,6 +208,7 @@ const std::vector<std::function<void(Connection&)>>& migrations()
         refreshPostgresCompatibility,      // 4
         addPendingReports,                 // 5
         finalDestinationOfClassifiedSides, // 6
+        addCapacityIndexes,                // 7
     };
     return steps;
 }
