@@ -19,9 +19,11 @@ QApplication& aplicacao()
     static char nome[] = "fuzz_edicao_numerica";
     static char* argv[] = {nome, nullptr};
     static const bool plataforma = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
     (void)plataforma;
-    return app;
+    // Kept until the process ends: the fuzzer leaves through exit(), whose handlers run after Qt's own
+    // clean-up and would tear the application down a second time.
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
 }
 
 } // namespace

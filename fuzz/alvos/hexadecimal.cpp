@@ -11,9 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString texto =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     aceitaErroDoOperador([&] { host::HexParaTexto(texto); });
-    const QString trocado = integration::TFMXUtils::ReplaceHexToString(texto);
-    if (!texto.contains(QLatin1String("\\u")))
-        MIRVO_FUZZ_EXIGE(trocado == texto);
-    MIRVO_FUZZ_EXIGE(trocado.size() <= texto.size());
+    // An escape that is not hexadecimal is the operator's conversion error.
+    aceitaErroDoOperador([&] {
+        const QString trocado = integration::TFMXUtils::ReplaceHexToString(texto);
+        if (!texto.contains(QLatin1String("\\u")))
+            MIRVO_FUZZ_EXIGE(trocado == texto);
+        MIRVO_FUZZ_EXIGE(trocado.size() <= texto.size());
+    });
     return 0;
 }

@@ -81,8 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const station::SegundaEtapa etapa = station::segundaEtapa(*tecla.comando, estado);
             MIRVO_FUZZ_EXIGE(etapa.acao != station::SegundaEtapa::Acao::Nenhuma || etapa.valor.isEmpty());
         }
-        if (const std::optional<QChar> aceito = station::filtraTeclaCracha(c, !coletor.isEmpty()))
-            MIRVO_FUZZ_EXIGE(*aceito == aceito->toUpper());
+        // Outside a command the badge field takes digits, A and B (upper case) and the editing keys only.
+        const std::optional<QChar> aceito = station::filtraTeclaCracha(c, false);
+        if (aceito)
+            MIRVO_FUZZ_EXIGE(aceito->isDigit() || *aceito == QLatin1Char('A') ||
+                             *aceito == QLatin1Char('B') || *aceito == QLatin1Char('\b') ||
+                             aceito->unicode() == 0x03 || aceito->unicode() == 0x18 ||
+                             aceito->unicode() == 0x16);
     }
     return 0;
 }

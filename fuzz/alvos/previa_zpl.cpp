@@ -17,9 +17,11 @@ QGuiApplication& aplicacao()
     static char nome[] = "fuzz_previa_zpl";
     static char* argv[] = {nome, nullptr};
     static const bool plataforma = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
     (void)plataforma;
-    return app;
+    // Kept until the process ends: the fuzzer leaves through exit(), whose handlers run after Qt's own
+    // clean-up and would tear the application down a second time.
+    static QGuiApplication* const app = new QGuiApplication(argc, argv);
+    return *app;
 }
 
 } // namespace

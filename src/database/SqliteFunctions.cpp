@@ -21,6 +21,17 @@ using namespace sqlite_values;
 using oracle::canonicalDateTime;
 using oracle::parseCanonicalDateTime;
 
+// A number argument used as a position, a length or a count: its whole part, held within what any text,
+// date or rounding can use, so that turning it into an integer is defined for every value SQL can pass.
+qint64 inteiroLimitado(double valor, double limite)
+{
+    if (std::isnan(valor))
+        return 0;
+    return static_cast<qint64>(std::clamp(std::trunc(valor), -limite, limite));
+}
+
+constexpr double kPosicaoMaxima = 1e12;
+
 // ---- general functions ----
 
 void fnNvl(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -121,7 +132,7 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
         return;
     }
     // Oracle's texts in SQL end at 4000 characters; a larger width gives just that many.
-    const qsizetype width = static_cast<qsizetype>(std::clamp(std::trunc(*n), -1.0, 4000.0));
+    const qsizetype width = std::clamp<qsizetype>(inteiroLimitado(*n, kPosicaoMaxima), -1, 4000);
     if (width < 1) {
         sqlite3_result_null(ctx);
         return;
@@ -155,7 +166,7 @@ void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    qsizetype from = static_cast<qsizetype>(std::trunc(*start));
+    qsizetype from = inteiroLimitado(*start, kPosicaoMaxima);
     if (from == 0)
         from = 1;
     if (from < 0)
@@ -171,7 +182,7 @@ void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             sqlite3_result_null(ctx);
             return;
         }
-        length = std::min<qsizetype>(length, static_cast<qsizetype>(std::trunc(*len)));
+        length = std::min<qsizetype>(length, inteiroLimitado(*len, kPosicaoMaxima));
     }
     resultText(ctx, s->mid(from - 1, length));
 }
@@ -228,8 +239,9 @@ void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    qsizetype from = argc > 2 ? static_cast<qsizetype>(numberArg(argv[2]).value_or(1)) : 1;
-    const int occurrence = argc > 3 ? static_cast<int>(numberArg(argv[3]).value_or(1)) : 1;
+    qsizetype from = argc > 2 ? inteiroLimitado(numberArg(argv[2]).value_or(1), kPosicaoMaxima) : 1;
+    const int occurrence =
+        argc > 3 ? static_cast<int>(inteiroLimitado(numberArg(argv[3]).value_or(1), 1e9)) : 1;
     qsizetype found = -1;
     if (from > 0) {
         qsizetype at = from - 1;
@@ -276,7 +288,7 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         resultError(ctx, QStringLiteral("TRUNC: valor inválido \"%1\"").arg(textOf(argv[0])));
         return;
     }
-    const int places = argc > 1 ? static_cast<int>(numberArg(argv[1]).value_or(0)) : 0;
+    const int places = argc > 1 ? static_cast<int>(inteiroLimitado(numberArg(argv[1]).value_or(0), 1000)) : 0;
     const double truncated = oracle::truncateDecimal(*n, places);
     if (places <= 0 && std::fabs(truncated) < 9e15)
         sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(truncated));
@@ -399,7 +411,8 @@ void fnAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    resultDate(ctx, oracle::addMonths(*a, static_cast<int>(std::trunc(*n))));
+    // Ten thousand years either way: further is no date.
+    resultDate(ctx, oracle::addMonths(*a, static_cast<int>(inteiroLimitado(*n, 120000))));
 }
 
 // Whole days between two dates, and a date moved by a number of days: the date arithmetic the
@@ -412,7 +425,7 @@ void fnAddDays(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    resultDate(ctx, a->addSecs(static_cast<qint64>(std::llround(*n * 86400.0))));
+    resultDate(ctx, a->addSecs(static_cast<qint64>(std::llround(std::clamp(*n, -4e6, 4e6) * 86400.0))));
 }
 
 } // namespace

@@ -184,6 +184,28 @@ TEST_P(CompatibilityFunctions, GiveOraclesResults)
     }
 }
 
+// Positions and lengths as large as a double holds: the embedded engine answers as for the largest text
+// (the conversion to an integer used to be undefined there).
+TEST(EmbeddedCompatibilityFunctions, HugePositionsAndLengthsAreHeldInRange)
+{
+    ScratchDatabase database(TestEngine::SQLite, ScratchDatabase::Contents::Migrated);
+    const auto connection = database.connect();
+    const struct
+    {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"SUBSTR('abcdef', -1.7e308)", ""},      {"SUBSTR('abcdef', 1.7e308)", ""},
+        {"SUBSTR('abcdef', 2, 1e300)", "bcdef"}, {"LENGTH(LPAD('x', 1e300, '*'))", "4000"},
+        {"INSTR('abcabc', 'b', 1e300)", "0"},    {"INSTR('abcabc', 'b', 1, 1e300)", "0"},
+    };
+    for (const auto& c : cases) {
+        db::SqlStatement q(*connection,
+                           QStringLiteral("SELECT %1 AS R FROM DUAL").arg(QString::fromUtf8(c.expression)));
+        EXPECT_EQ(normalised(q.scalar().value_or(QVariant())), QString::fromUtf8(c.expected)) << c.expression;
+    }
+}
+
 TEST_P(CompatibilityFunctions, RefuseWhatOracleRefuses)
 {
     for (const char* expression : kRefused) {
