@@ -1,5 +1,6 @@
 // The numeric edit the operator types weights and quantities into: any text set or typed key by key is read
 // as a number, shown without focus, and keeps only what can form a number.
+#include "AplicacaoQt.h"
 #include "Contrato.h"
 #include "ui/NumEdit.h"
 
@@ -11,26 +12,9 @@
 
 using namespace mirvo;
 
-namespace {
-
-QApplication& aplicacao()
-{
-    static int argc = 1;
-    static char nome[] = "fuzz_edicao_numerica";
-    static char* argv[] = {nome, nullptr};
-    static const bool plataforma = qputenv("QT_QPA_PLATFORM", "offscreen");
-    (void)plataforma;
-    // Kept until the process ends: the fuzzer leaves through exit(), whose handlers run after Qt's own
-    // clean-up and would tear the application down a second time.
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    aplicacao();
+    aplicacaoQt<QApplication>();
     FuzzedDataProvider entrada(data, size);
     ui::TNumEdit edicao;
     edicao.setBeep([] {});

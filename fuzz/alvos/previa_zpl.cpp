@@ -1,5 +1,6 @@
 // What a printer port received, drawn as labels: any bytes are read and drawn within the printer's largest
 // label, never a crash.
+#include "AplicacaoQt.h"
 #include "Contrato.h"
 #include "labels/previa/DesenhoZpl.h"
 #include "labels/previa/PreviaEtiquetas.h"
@@ -9,26 +10,9 @@
 
 using namespace mirvo;
 
-namespace {
-
-QGuiApplication& aplicacao()
-{
-    static int argc = 1;
-    static char nome[] = "fuzz_previa_zpl";
-    static char* argv[] = {nome, nullptr};
-    static const bool plataforma = qputenv("QT_QPA_PLATFORM", "offscreen");
-    (void)plataforma;
-    // Kept until the process ends: the fuzzer leaves through exit(), whose handlers run after Qt's own
-    // clean-up and would tear the application down a second time.
-    static QGuiApplication* const app = new QGuiApplication(argc, argv);
-    return *app;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    aplicacao();
+    aplicacaoQt<QGuiApplication>();
     using namespace labels::previa;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     if (!bytes.contains("^XA")) {
