@@ -4,22 +4,35 @@
 
 namespace mirvo::db::schema {
 
-QStringList capacityIndexStatements(Engine)
+QStringList capacityIndexStatements(Engine engine)
 {
-    // Each count reads only the index: an address's records with their flag and weighing, the weighings of
-    // an address with their weights, the positions of a day. No condition of the counts' own (NVL) goes
-    // into an index: the embedded engine would then need the station's functions for every write, and any
-    // other client of the file (the sqlite3 shell, a backup tool) could no longer classify or weigh.
+    // Each count reads only an index. On PostgreSQL the indexes hold only the rows a count can take (pieces
+    // and halves waiting for the scale, positions still in stock), under the counts' own conditions, which
+    // the server evaluates with its stored functions for every client. On SQLite they cover every row: a
+    // condition with the station's NVL would need the station's functions for every write, and any other
+    // client of the file (the sqlite3 shell, a backup tool) could no longer classify or weigh. The names and
+    // columns are the same on both, so the schema check compares them alike.
+    const bool parcial = engine == Engine::PostgreSQL;
+    const auto onde = [parcial](const char* condicao) {
+        return parcial ? QStringLiteral(" WHERE ") + QLatin1String(condicao) : QString();
+    };
     return {
-        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_REGISTRO_ABATE_END_PESAGEM ON MIRVO_PEC.REGISTRO_ABATE "
-                       "(ID_ENDERECO_ALMOXARIFADO, CLASSIFICADO, ID_CARCACA_PESAGEM)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_REGISTRO_ABATE_NAO_PESADO ON MIRVO_PEC.REGISTRO_ABATE "
+                       "(ID_ENDERECO_ALMOXARIFADO, CLASSIFICADO, ID_CARCACA_PESAGEM)") +
+            onde("CLASSIFICADO = 1 AND NVL(ID_CARCACA_PESAGEM, 0) = 0"),
         QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS IX_REGISTRO_ABATE_END_B_PESAGEM ON MIRVO_PEC.REGISTRO_ABATE "
-            "(ID_ENDERECO_ALMOXARIFADO_B, CLASSIFICADO, ID_CARCACA_PESAGEM)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_CARCACA_PESAGEM_END_PESOS ON MIRVO_PEC.CARCACA_PESAGEM "
-                       "(ID_ENDERECO_ALMOXARIFADO, PESO1, PESO2)"),
+            "CREATE INDEX IF NOT EXISTS IX_REGISTRO_ABATE_NAO_PESADO_B ON MIRVO_PEC.REGISTRO_ABATE "
+            "(ID_ENDERECO_ALMOXARIFADO_B, CLASSIFICADO, ID_CARCACA_PESAGEM)") +
+            onde("CLASSIFICADO = 1 AND NVL(ID_CARCACA_PESAGEM, 0) = 0"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_CARCACA_PESAGEM_SEM_PESO1 ON MIRVO_PEC.CARCACA_PESAGEM "
+                       "(ID_ENDERECO_ALMOXARIFADO, PESO1)") +
+            onde("NVL(PESO1, 0) = 0"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_CARCACA_PESAGEM_SEM_PESO2 ON MIRVO_PEC.CARCACA_PESAGEM "
+                       "(ID_ENDERECO_ALMOXARIFADO, PESO2)") +
+            onde("NVL(PESO2, 0) = 0"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_POSICAO_ETIQUETA_ESTOQUE ON MIRVO_PCP.POSICAO_ETIQUETA "
-                       "(DATA_ABATE, ID_ORIGEM, TIPO, LIBERADO_SAIDA)"),
+                       "(DATA_ABATE, ID_ORIGEM, TIPO, LIBERADO_SAIDA)") +
+            onde("NVL(LIBERADO_SAIDA,0) = 0"),
         // From a position to its record's address without reading the record: the planner starts from the
         // positions in stock.
         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_REGISTRO_ABATE_PESAGEM_END ON MIRVO_PEC.REGISTRO_ABATE "

@@ -221,10 +221,11 @@ TEST_P(PlanosCapacidade, CountsReadOnlyTheRowsThatCanCount)
           std::tuple{"MIRVO_PEC__REGISTRO_ABATE", "IX_REGISTRO_ABATE_PESAGEM", "2000360 1"},
           std::tuple{"MIRVO_PEC__REGISTRO_ABATE", "IX_REGISTRO_ABATE_LOTE", "2000360 60"},
           std::tuple{"MIRVO_PEC__REGISTRO_ABATE", "IX_REGISTRO_ABATE_PESAGEM_END", "2000360 1 1"},
-          std::tuple{"MIRVO_PEC__REGISTRO_ABATE", "IX_REGISTRO_ABATE_END_PESAGEM", "2000360 64528 64528 1"},
-          std::tuple{"MIRVO_PEC__REGISTRO_ABATE", "IX_REGISTRO_ABATE_END_B_PESAGEM",
+          std::tuple{"MIRVO_PEC__REGISTRO_ABATE", "IX_REGISTRO_ABATE_NAO_PESADO", "2000360 64528 64528 1"},
+          std::tuple{"MIRVO_PEC__REGISTRO_ABATE", "IX_REGISTRO_ABATE_NAO_PESADO_B",
                      "2000360 105283 105283 1"},
-          std::tuple{"MIRVO_PEC__CARCACA_PESAGEM", "IX_CARCACA_PESAGEM_END_PESOS", "2000180 66000 10 1"},
+          std::tuple{"MIRVO_PEC__CARCACA_PESAGEM", "IX_CARCACA_PESAGEM_SEM_PESO1", "2000180 66000 10"},
+          std::tuple{"MIRVO_PEC__CARCACA_PESAGEM", "IX_CARCACA_PESAGEM_SEM_PESO2", "2000180 66000 10"},
           std::tuple{"MIRVO_PCP__POSICAO_ETIQUETA", "IX_POSICAO_ETIQUETA_ORIGEM", "2000012 1"},
           std::tuple{"MIRVO_PCP__POSICAO_ETIQUETA", "IX_POSICAO_ETIQUETA_ESTOQUE", "6512 1086 1 1 1"}})
         executa(QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('%1', '%2', '%3')")
@@ -239,9 +240,9 @@ TEST_P(PlanosCapacidade, CountsReadOnlyTheRowsThatCanCount)
          {"SEARCH P USING COVERING INDEX IX_POSICAO_ETIQUETA_ESTOQUE (DATA_ABATE>?)",
           "SEARCH R USING COVERING INDEX IX_REGISTRO_ABATE_PESAGEM_END (ID_CARCACA_PESAGEM=? AND "
           "ID_ENDERECO_ALMOXARIFADO=?)",
-          "SEARCH R USING COVERING INDEX IX_REGISTRO_ABATE_END_PESAGEM (ID_ENDERECO_ALMOXARIFADO=? AND "
+          "SEARCH R USING COVERING INDEX IX_REGISTRO_ABATE_NAO_PESADO (ID_ENDERECO_ALMOXARIFADO=? AND "
           "CLASSIFICADO=?)",
-          "SEARCH R USING COVERING INDEX IX_REGISTRO_ABATE_END_B_PESAGEM (ID_ENDERECO_ALMOXARIFADO_B=? AND "
+          "SEARCH R USING COVERING INDEX IX_REGISTRO_ABATE_NAO_PESADO_B (ID_ENDERECO_ALMOXARIFADO_B=? AND "
           "CLASSIFICADO=?)"})
         EXPECT_TRUE(capacidade.contains(QLatin1String(linha))) << linha << "\n" << capacidade.toStdString();
     EXPECT_FALSE(capacidade.contains(QLatin1String("IX_REGISTRO_ABATE_ENDERECO")))
@@ -251,11 +252,9 @@ TEST_P(PlanosCapacidade, CountsReadOnlyTheRowsThatCanCount)
         plano(sql::MisturaProdutos(), {{QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), endereco_},
                                        {QStringLiteral("ID_ESPECIE_GADO"), 1},
                                        {QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"), 1}});
-    EXPECT_EQ(mistura.count(QLatin1String("USING INDEX IX_REGISTRO_ABATE_END_PESAGEM ")), 2)
+    EXPECT_EQ(mistura.count(QLatin1String("USING INDEX IX_REGISTRO_ABATE_NAO_PESADO ")), 2)
         << mistura.toStdString();
-    EXPECT_EQ(
-        mistura.count(QLatin1String("USING INDEX IX_CARCACA_PESAGEM_END_PESOS (ID_ENDERECO_ALMOXARIFADO=?)")),
-        2)
+    EXPECT_EQ(mistura.count(QLatin1String("SEARCH C USING INDEX IX_CARCACA_PESAGEM_SEM_PESO")), 2)
         << mistura.toStdString();
     EXPECT_FALSE(mistura.contains(QLatin1String("SCAN C"))) << mistura.toStdString();
 }
