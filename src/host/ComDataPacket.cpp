@@ -99,6 +99,13 @@ void TComDataPacket::process()
                 }
                 return;
             }
+            if (at > maxBufferSize_) {
+                // As long a packet as one that never ends: its stop came in the same read, it goes all the
+                // same.
+                buffer_.remove(0, at + stop_.size());
+                inPacket_ = false;
+                continue;
+            }
             body = buffer_.left(at);
             buffer_.remove(0, at + stop_.size());
         }

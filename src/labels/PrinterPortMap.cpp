@@ -207,6 +207,9 @@ QString PrinterPortMap::refusalOfMapEntry(const QString& text)
 {
     if (text.isEmpty())
         return QStringLiteral("destino vazio");
+    // A line end or other control character cannot be written back to the file as it was read.
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return QStringLiteral("caractere de controle no destino");
     if (parseTarget(text).kind != PortTarget::Kind::Device || text.startsWith(QLatin1Char('/')))
         return {};
     if (text.contains(QLatin1Char(':')))

@@ -107,6 +107,13 @@ TEST_F(ComDataPacket, ALongPacketWithoutItsStopStringIsDroppedUpToTheStop)
     ASSERT_TRUE(waitForPackets(1));
     QTest::qWait(20);
     EXPECT_EQ(packets_, QStringList{QStringLiteral("ok")});
+
+    // The same when the long packet and its stop arrive in one read.
+    packets_.clear();
+    sendInReads({"1234567890\rok2\r"});
+    ASSERT_TRUE(waitForPackets(1));
+    QTest::qWait(20);
+    EXPECT_EQ(packets_, QStringList{QStringLiteral("ok2")});
 }
 
 TEST_F(ComDataPacket, BytesArrivingWhileAPacketIsHandledWaitForIt)

@@ -338,6 +338,8 @@ TEST(PrinterPortMapTest, OnlyAbsolutePathsNetworkAddressesAndCupsQueuesStandInTh
         {"[fe80::1]:9100", {}},
         {"cups:", {}},
         {"cups:Zebra_Sala", {}},
+        {"/var/spool/lpt1\r.prn", QStringLiteral("caractere de controle no destino")},
+        {"cups:Zebra\tSala", QStringLiteral("caractere de controle no destino")},
         {"zebra_1:9100", network},
         {"10.0.0.7:91000", network},
         {"10.0.0.7:0", network},

@@ -18,11 +18,12 @@ const QSet<QString>& semEfeitoNaPrevia()
     return comandos;
 }
 
+// Every number of a ZPL command is a dot count or a count the printer takes up to 32000.
 int inteiro(const QStringList& p, qsizetype i, int padrao)
 {
     bool ok = false;
     const int v = p.value(i).trimmed().toInt(&ok);
-    return ok ? v : padrao;
+    return ok ? std::clamp(v, -32000, 32000) : padrao;
 }
 
 QChar letra(const QStringList& p, qsizetype i, QChar padrao)
