@@ -44,8 +44,10 @@ QChar typedCharacter(const QKeyEvent* event)
     const bool altGr = modifiers.testFlag(Qt::ControlModifier) && modifiers.testFlag(Qt::AltModifier);
     if (!altGr && (modifiers & (Qt::ControlModifier | Qt::MetaModifier)))
         return QChar();
+    // Only control characters type nothing; any other character (a private-use or format one too, which the
+    // line edit would insert) goes through the key rules.
     const QString text = event->text();
-    if (text.isEmpty() || !text.at(0).isPrint())
+    if (text.isEmpty() || text.at(0).category() == QChar::Other_Control)
         return QChar();
     return text.at(0);
 }

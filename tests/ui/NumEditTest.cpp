@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -112,6 +113,17 @@ TEST_F(NumEditTest, TypedKeysFollowTheNumberRules)
         EXPECT_EQ(edit_->text(), c.expectedText);
         EXPECT_EQ(edit_->cursorPosition(), c.expectedCaret);
         EXPECT_EQ(beeps_, c.beep ? 1 : 0);
+    }
+
+    // Characters a keyboard layout or an input method may send that are neither digits nor controls: a
+    // private-use one, a zero-width space. The line edit would insert them; the key rules refuse them.
+    for (const char16_t estranho : {u'\ue71c', u'\u200b'}) {
+        prepare(QStringLiteral("12"), 2, -1, 0);
+        beeps_ = 0;
+        QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(estranho)));
+        QCoreApplication::sendEvent(edit_, &tecla);
+        EXPECT_EQ(edit_->text(), QStringLiteral("12")) << static_cast<int>(estranho);
+        EXPECT_EQ(beeps_, 1);
     }
 }
 
