@@ -46,6 +46,9 @@ plant() { # engine size -> address of the plant, built when missing
     local name=demo_$size
     if [ ! -f "$pgdir/$name.built" ]; then
       echo "building the PostgreSQL plant with $size history records" >&2
+      # The demo builder fills a database; the server makes it.
+      PGPASSWORD=mirvo-test psql -q -h 127.0.0.1 -p "${pgbase##*:}" -U postgres -d postgres \
+        -c "DROP DATABASE IF EXISTS $name" -c "CREATE DATABASE $name" >/dev/null
       "$demo" build --database "$pgbase/$name" --password-env MIRVO_DB_PASSWORD_BENCH --replace \
         --history "$size" --classified 12 >&2
       touch "$pgdir/$name.built"

@@ -204,17 +204,20 @@ QImage desenhaEtiqueta(const EtiquetaZpl& etiqueta, int pontosPorMm)
         // A reversed field turns what lies under its dark parts to the opposite colour.
         QImage mascara(tamanho, QImage::Format_RGB32);
         mascara.fill(Qt::white);
+        QRect area;
         {
             QPainter p(&mascara);
             p.setPen(Qt::black);
             CampoZpl preto = c;
             preto.preto = true;
-            desenhaCampo(p, preto);
+            // Only around the field: a glyph may reach past its advance, never past its height.
+            const int folga = std::max(16, c.fonte.altura);
+            area = desenhaCampo(p, preto).adjusted(-folga, -folga, folga, folga).intersected(imagem.rect());
         }
-        for (int y = 0; y < tamanho.height(); ++y) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
             const QRgb* m = reinterpret_cast<const QRgb*>(mascara.constScanLine(y));
             QRgb* d = reinterpret_cast<QRgb*>(imagem.scanLine(y));
-            for (int x = 0; x < tamanho.width(); ++x)
+            for (int x = area.left(); x <= area.right(); ++x)
                 if (qGray(m[x]) < 128)
                     d[x] = qGray(d[x]) < 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
         }
