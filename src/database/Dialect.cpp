@@ -188,6 +188,10 @@ PreparedText Dialect::translate(const QString& suiteSql) const
             out.sql += QLatin1String("MIRVO_SYSDATE()");
         } else if (upper == QLatin1String("USER") && !call) {
             out.sql += QLatin1String("MIRVO_USER()");
+        } else if (upper == QLatin1String("NVL") && call && engine_ == Engine::SQLite) {
+            // The engine's own IFNULL does what the station's NVL does, and the planner can match it
+            // against the condition of a partial index that any client of the file can maintain.
+            out.sql += QLatin1String("IFNULL");
         } else {
             out.sql += token.text;
         }

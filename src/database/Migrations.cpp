@@ -209,6 +209,7 @@ const std::vector<std::function<void(Connection&)>>& migrations()
         addPendingReports,                 // 5
         finalDestinationOfClassifiedSides, // 6
         addCapacityIndexes,                // 7
+        partialCapacityIndexesOnSqlite,    // 8
     };
     return steps;
 }

@@ -97,6 +97,18 @@ TEST(DialectParameters, OracleAddsDaysWithDateArithmetic)
               QStringLiteral("SELECT MIRVO_ADD_DAYS(MIRVO_SYSDATE(), 1)"));
 }
 
+TEST(DialectParameters, NvlIsTheEmbeddedEnginesOwnIfnull)
+{
+    const QString suite = QStringLiteral("SELECT NVL(A, 0), nvl (B, 'x'), X.NVL, 'NVL(C, 1)' FROM T "
+                                         "WHERE NVL(D, 0) = 0");
+    EXPECT_EQ(Dialect(Engine::SQLite).prepare(suite).sql,
+              QStringLiteral("SELECT IFNULL(A, 0), IFNULL (B, 'x'), X.NVL, 'NVL(C, 1)' FROM T "
+                             "WHERE IFNULL(D, 0) = 0"));
+    EXPECT_EQ(Dialect(Engine::PostgreSQL).prepare(suite).sql, suite);
+    EXPECT_EQ(Dialect(Engine::SQLite).prepare(QStringLiteral("SELECT NVL FROM T")).sql,
+              QStringLiteral("SELECT NVL FROM T"));
+}
+
 TEST(DialectParameters, QuotedQuoteDoesNotEndTheLiteral)
 {
     const auto text =

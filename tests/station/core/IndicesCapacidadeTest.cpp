@@ -3,7 +3,6 @@
 // read only the rows that can count.
 #include "GravacaoPlanta.h"
 
-#include "database/CapacityIndexes.h"
 #include "database/SqlStatement.h"
 #include "station/core/ClassificacaoFinalSql.h"
 
@@ -32,7 +31,6 @@ protected:
     void SetUp() override
     {
         GravacaoTeste::SetUp();
-        mirvo::db::schema::addCapacityIndexes(conexao());
         endereco_ = idEndereco("C01-T04");
     }
 
@@ -210,8 +208,9 @@ protected:
 
 TEST_P(PlanosCapacidade, CountsReadOnlyTheRowsThatCanCount)
 {
-    // The figures of a plant with years of history: 30 addresses, 1,500 records a day, labels of the
-    // last days in stock. On the small plant walking an address is cheap, so the planner rightly walks it.
+    // The figures of a plant with years of history: 30 addresses, 1,500 records a day, a few hundred
+    // halves waiting for the scale, labels of the last days in stock. On the small plant walking an
+    // address is cheap, so the planner rightly walks it.
     executa(QStringLiteral("DELETE FROM sqlite_stat1 WHERE tbl IN ('MIRVO_PEC__REGISTRO_ABATE', "
                            "'MIRVO_PCP__POSICAO_ETIQUETA', 'MIRVO_PEC__CARCACA_PESAGEM')"));
     for (const auto& [tabela, indice, figuras] :
@@ -221,11 +220,10 @@ TEST_P(PlanosCapacidade, CountsReadOnlyTheRowsThatCanCount)
           std::tuple{"MIRVO_PEC__REGISTRO_ABATE", "IX_REGISTRO_ABATE_PESAGEM", "2000360 1"},
           std::tuple{"MIRVO_PEC__REGISTRO_ABATE", "IX_REGISTRO_ABATE_LOTE", "2000360 60"},
           std::tuple{"MIRVO_PEC__REGISTRO_ABATE", "IX_REGISTRO_ABATE_PESAGEM_END", "2000360 1 1"},
-          std::tuple{"MIRVO_PEC__REGISTRO_ABATE", "IX_REGISTRO_ABATE_NAO_PESADO", "2000360 64528 64528 1"},
-          std::tuple{"MIRVO_PEC__REGISTRO_ABATE", "IX_REGISTRO_ABATE_NAO_PESADO_B",
-                     "2000360 105283 105283 1"},
-          std::tuple{"MIRVO_PEC__CARCACA_PESAGEM", "IX_CARCACA_PESAGEM_SEM_PESO1", "2000180 66000 10"},
-          std::tuple{"MIRVO_PEC__CARCACA_PESAGEM", "IX_CARCACA_PESAGEM_SEM_PESO2", "2000180 66000 10"},
+          std::tuple{"MIRVO_PEC__REGISTRO_ABATE", "IX_REGISTRO_ABATE_NAO_PESADO", "420 14 14 1"},
+          std::tuple{"MIRVO_PEC__REGISTRO_ABATE", "IX_REGISTRO_ABATE_NAO_PESADO_B", "380 13 13 1"},
+          std::tuple{"MIRVO_PEC__CARCACA_PESAGEM", "IX_CARCACA_PESAGEM_SEM_PESO1", "410 14 10"},
+          std::tuple{"MIRVO_PEC__CARCACA_PESAGEM", "IX_CARCACA_PESAGEM_SEM_PESO2", "410 14 10"},
           std::tuple{"MIRVO_PCP__POSICAO_ETIQUETA", "IX_POSICAO_ETIQUETA_ORIGEM", "2000012 1"},
           std::tuple{"MIRVO_PCP__POSICAO_ETIQUETA", "IX_POSICAO_ETIQUETA_ESTOQUE", "6512 1086 1 1 1"}})
         executa(QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('%1', '%2', '%3')")
