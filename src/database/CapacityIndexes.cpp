@@ -65,9 +65,9 @@ void partialCapacityIndexesOnSqlite(Connection& connection)
 {
     if (connection.engine() != Engine::SQLite)
         return;
-    for (const char* name : {"IX_REGISTRO_ABATE_NAO_PESADO", "IX_REGISTRO_ABATE_NAO_PESADO_B",
-                             "IX_CARCACA_PESAGEM_SEM_PESO1", "IX_CARCACA_PESAGEM_SEM_PESO2",
-                             "IX_POSICAO_ETIQUETA_ESTOQUE"})
+    for (const char* name :
+         {"IX_REGISTRO_ABATE_NAO_PESADO", "IX_REGISTRO_ABATE_NAO_PESADO_B", "IX_CARCACA_PESAGEM_SEM_PESO1",
+          "IX_CARCACA_PESAGEM_SEM_PESO2", "IX_POSICAO_ETIQUETA_ESTOQUE"})
         connection.execute(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(name));
     for (const QString& statement : capacityIndexStatements(Engine::SQLite, CapacityIndexForm::Partial))
         connection.execute(statement);

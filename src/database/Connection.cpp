@@ -184,9 +184,10 @@ void Connection::prepareSqliteSession()
         throw DatabaseError(QStringLiteral("Driver SQLite sem acesso ao manipulador nativo."));
     sqlite3* native = *static_cast<sqlite3* const*>(handle.constData());
     registerSqliteFunctions(native, session_.get());
-    // Oracle compares LIKE patterns with case; WAL lets readers work while the station writes.
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON",
-                               "PRAGMA synchronous=NORMAL", "PRAGMA case_sensitive_like=ON"}) {
+    // Oracle compares LIKE patterns with case; WAL lets readers work while the station writes; FULL waits
+    // for the disk at each commit, so a save the operator saw confirmed and labelled survives a power cut.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=FULL",
+                               "PRAGMA case_sensitive_like=ON"}) {
         QSqlQuery q(db);
         if (!q.exec(QString::fromLatin1(pragma)))
             throw DatabaseError(
@@ -204,6 +205,9 @@ void Connection::preparePostgresSession()
         QStringLiteral("SET search_path TO mirvo_compat, oracle, pg_catalog, public"),
         QStringLiteral("SET DateStyle TO ISO, DMY"),
         QStringLiteral("SET client_min_messages TO warning"),
+        // The station prepares each statement once per session; planning it again at every execution for
+        // the parameters' values costs more than the plan saves (tens of milliseconds a save).
+        QStringLiteral("SET plan_cache_mode TO force_generic_plan"),
         QStringLiteral("SELECT set_config('TimeZone', '%1', false)")
             .arg(QString::fromLatin1(zone).remove(QLatin1Char('\''))),
     };

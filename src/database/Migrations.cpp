@@ -198,6 +198,13 @@ void finalDestinationOfClassifiedSides(Connection& c)
     executeAll(c, parts::destinoFinalBackfill());
 }
 
+// SQLite's capacity indexes partial as PostgreSQL's; plain date masks by the server's own to_char.
+void partialIndexesAndPlainMasks(Connection& c)
+{
+    partialCapacityIndexesOnSqlite(c);
+    refreshPostgresCompatibility(c);
+}
+
 // Each migration moves the schema from version - 1 to version. Never edit a released migration: add one.
 const std::vector<std::function<void(Connection&)>>& migrations()
 {
@@ -209,7 +216,7 @@ const std::vector<std::function<void(Connection&)>>& migrations()
         addPendingReports,                 // 5
         finalDestinationOfClassifiedSides, // 6
         addCapacityIndexes,                // 7
-        partialCapacityIndexesOnSqlite,    // 8
+        partialIndexesAndPlainMasks,       // 8
     };
     return steps;
 }

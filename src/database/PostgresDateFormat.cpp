@@ -147,15 +147,17 @@ BEGIN
   RETURN result;
 END
 $f$)sql");
+    // A mask of plain numbers and separators ('HH24:MI:SS', 'DD/MM/YYYY') reads the same to both engines and
+    // goes straight to the server's own to_char: the element loop above costs fifty times more per row.
     s << QStringLiteral(
         "CREATE OR REPLACE FUNCTION mirvo_compat.to_char(timestamp, text) RETURNS text LANGUAGE sql "
-        "STABLE AS $f$ SELECT mirvo_compat.to_char($1, $2, NULL) $f$");
-    for (const QString& arguments : {QStringLiteral("date, text"), QStringLiteral("date, text, text")}) {
-        s << QStringLiteral("CREATE OR REPLACE FUNCTION mirvo_compat.to_char(%1) RETURNS text LANGUAGE sql "
-                            "STABLE AS $f$ SELECT mirvo_compat.to_char($1::timestamp, $2, %2) $f$")
-                 .arg(arguments,
-                      arguments.count(QLatin1Char(',')) == 2 ? QStringLiteral("$3") : QStringLiteral("NULL"));
-    }
+        "STABLE AS $f$ SELECT CASE WHEN $2 ~ '^(YYYY|MM|DD|HH24|MI|SS|[/:. -])+$' "
+        "THEN pg_catalog.to_char($1, $2) ELSE mirvo_compat.to_char($1, $2, NULL) END $f$");
+    s << QStringLiteral(
+        "CREATE OR REPLACE FUNCTION mirvo_compat.to_char(date, text) RETURNS text LANGUAGE sql "
+        "STABLE AS $f$ SELECT mirvo_compat.to_char($1::timestamp, $2) $f$");
+    s << QStringLiteral("CREATE OR REPLACE FUNCTION mirvo_compat.to_char(date, text, text) RETURNS text "
+                        "LANGUAGE sql STABLE AS $f$ SELECT mirvo_compat.to_char($1::timestamp, $2, $3) $f$");
     return s;
 }
 

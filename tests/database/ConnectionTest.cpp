@@ -137,6 +137,17 @@ TEST_P(ConnectionOnEngine, ReconnectStartsWithTheDefaultSessionCompany)
     EXPECT_EQ(q.scalar().value().toInt(), 0);
 }
 
+TEST_P(ConnectionOnEngine, CommitsWaitForTheDiskAndPreparedPlansAreKept)
+{
+    const bool sqlite = GetParam() == TestEngine::SQLite;
+    db::SqlStatement q(*connection_, sqlite ? QStringLiteral("PRAGMA synchronous")
+                                            : QStringLiteral("SELECT current_setting('plan_cache_mode')"));
+    if (sqlite)
+        EXPECT_EQ(q.scalar().value().toInt(), 2) << "FULL";
+    else
+        EXPECT_EQ(q.scalar().value().toString(), QStringLiteral("force_generic_plan"));
+}
+
 TEST_P(ConnectionOnEngine, RollbackUndoesWritesAndCommitKeepsThem)
 {
     auto count = [&] {
