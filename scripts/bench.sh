@@ -18,7 +18,7 @@ scripts/setup.sh
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRVO_BUILD_BENCHMARKS=ON -DMIRVO_BUILD_TESTS=OFF \
   >/dev/null
-cmake --build "$out" --target mirvo-demo bench_station bench_station_gravacao
+cmake --build "$out" --target mirvo-demo bench_station bench_station_gravacao bench_segunda_via bench_comandos
 
 # The plants' day, so every run reads the same "today".
 export MIRVO_DB_CLOCK="2026-12-16 10:00:00"
@@ -85,6 +85,8 @@ for engine in "${engines[@]}"; do
     echo "running on $engine, $size history records" >&2
     run "$engine" "$size" bench_station
     run "$engine" "$size" bench_station_gravacao
+    MIRVO_BENCH_PRINTER_PORT=0 run "$engine" "$size" bench_segunda_via
+    run "$engine" "$size" bench_comandos
   done
 done
 
@@ -98,10 +100,13 @@ for file in sorted(os.listdir(folder)):
     with open(os.path.join(folder, file)) as f:
         for b in json.load(f).get('benchmarks', []):
             if 'p50_ms' in b and not b.get('error_occurred'):
-                rows[(engine, size, b['name'].split('/')[0])] = (b['p50_ms'], b['p99_ms'])
+                # The name with its arguments (the service's state), without the run settings.
+                parts = [x for x in b['name'].split('/')
+                         if not x.startswith(('iterations:', 'min_time:', 'manual_time', 'real_time'))]
+                rows[(engine, size, '/'.join(parts))] = (b['p50_ms'], b['p99_ms'])
 floor_name = 'BM_CommitMinimo'
 names = sorted({k[2] for k in rows if k[2] != floor_name}) + [floor_name]
-print(f"{'benchmark':34} {'engine':10} {'history':>9} {'p50 ms':>8} {'p99 ms':>8} {'p50/floor':>9} {'2M/10k':>7}")
+print(f"{'benchmark':48} {'engine':10} {'history':>9} {'p50 ms':>8} {'p99 ms':>8} {'p50/floor':>9} {'2M/10k':>7}")
 for name in names:
     for engine in engines:
         for size in sizes:
@@ -112,5 +117,5 @@ for name in names:
             ratio = f"{p50 / floor[0]:.1f}" if floor and floor[0] > 0 and name != floor_name else ''
             small = rows.get((engine, min(sizes), name))
             growth = f"{p50 / small[0]:.2f}" if small and small[0] > 0 and size != min(sizes) else ''
-            print(f"{name:34} {engine:10} {size:>9} {p50:8.2f} {p99:8.2f} {ratio:>9} {growth:>7}")
+            print(f"{name:48} {engine:10} {size:>9} {p50:8.2f} {p99:8.2f} {ratio:>9} {growth:>7}")
 PY

@@ -1,6 +1,6 @@
 // Time of a second copy: from the second-copy dialog confirmed with a typed badge (the badge check, the
 // layout check, the label engine) to the last byte of the labels on a raw printer listening on 127.0.0.1
-// (port 9100, or MIRVO_BENCH_PRINTER_PORT), on the demo plant in SQLite. The engine's 200 ms pause after
+// (port 9100, or MIRVO_BENCH_PRINTER_PORT; 0 takes a free one), on MIRVO_BENCH_DATABASE or a small demo plant. The engine's 200 ms pause after
 // each copy is part of what the operator waits for. Run:
 //   build/benchmarks/station/bench_segunda_via
 #include "database/Connection.h"
@@ -119,14 +119,20 @@ public:
 
 void BM_SegundaViaAteImpressora(benchmark::State& state)
 {
+    // The plant of MIRVO_BENCH_DATABASE (with today's classified carcasses), or a small one of its own.
     QTemporaryDir dir;
-    db::Connection conexao(
-        db::ConnectionSettings{QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("demo.db")), {}, {}});
-    conexao.open(db::OpenMode::CreateIfMissing);
-    db::demo::DemoPlantOptions opcoes;
-    opcoes.workstation = host::NomeEstacao();
-    opcoes.classifiedToday = 60;
-    db::demo::buildDemoPlant(conexao, opcoes);
+    const QString banco = qEnvironmentVariable("MIRVO_BENCH_DATABASE");
+    db::Connection conexao(db::ConnectionSettings{
+        banco.isEmpty() ? QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("demo.db")) : banco,
+        {},
+        qEnvironmentVariable("MIRVO_BENCH_PASSWORD")});
+    conexao.open(banco.isEmpty() ? db::OpenMode::CreateIfMissing : db::OpenMode::ExistingDatabase);
+    if (banco.isEmpty()) {
+        db::demo::DemoPlantOptions opcoes;
+        opcoes.workstation = host::NomeEstacao();
+        opcoes.classifiedToday = 60;
+        db::demo::buildDemoPlant(conexao, opcoes);
+    }
     conexao.setSessionCompany(db::demo::kBandWiseCompany);
 
     host::ScriptedOperatorInteraction operador;
