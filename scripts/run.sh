@@ -144,7 +144,7 @@ if [ "$headless" = yes ]; then
     echo "Leituras enviadas: $(grep -c ' lida$' "$demo_dir/linha.log" || true), leituras falhas: $(grep -c ' leitura falha$' "$demo_dir/linha.log" || true), etiquetas lidas de novo: $(grep -c ' repetida$' "$demo_dir/linha.log" || true)"
     echo "Pesagens da balança: $(grep -c '^balança:' "$demo_dir/linha.log" || true)"
     echo "Carcaças classificadas: $((carcasses_after - carcasses_before)) (bandas: $((halves_after - halves_before)))"
-    echo "Etiquetas impressas: $((printed_after - printed_before)) carcaças marcadas impressas; arquivos em build/demo/etiquetas/: $(cd "$etiquetas" && ls | tr '\n' ' ')"
+    echo "Etiquetas: $((printed_after - printed_before)) carcaças marcadas impressas; a última impressão de cada porta em build/demo/etiquetas/: $(cd "$etiquetas" && ls | tr '\n' ' ')"
     echo "Relatórios entregues aos serviços: $reports"
     echo "Mensagens mostradas: $(wc -l <"$mensagens")"
     sed 's/^/  /' "$mensagens"

@@ -19,7 +19,9 @@ namespace mirvo::demo {
 
 namespace {
 
-constexpr int kMensagemAbertaMs = 3500;
+// A message stays 2.8 s; the station's keep-in-front tick (every second) then gives the badge field its
+// focus back, and only the badge field takes a badge.
+constexpr int kMensagemAbertaMs = 5000;
 
 int parametro(db::Connection& conexao, qint64 empresa, const char* coluna)
 {
@@ -109,8 +111,7 @@ int executaLinha(db::Connection& conexao, const ParametrosLinha& parametros, QTe
         saida << descricaoEnvio(envio) << Qt::endl;
         const bool lida = envio.tipo == EnvioLinha::Tipo::Leitura;
         lidas += lida ? 1 : 0;
-        // A bad read leaves a message up for 2.8 s; the reader reads the next label once it is gone, as
-        // the station takes a badge only in its badge field.
+        // After a bad read the next label is read once the message has gone.
         QThread::msleep(static_cast<unsigned long>(
             lida ? parametros.intervaloMs : std::max(parametros.intervaloMs, kMensagemAbertaMs)));
     }
