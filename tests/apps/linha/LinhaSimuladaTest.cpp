@@ -2,16 +2,20 @@
 // faults by seed, the scale's weighings as the station links them, and the bytes through a pseudo-terminal.
 #include "LinhaSimulada.h"
 #include "BalancaSimulada.h"
+#include "LinhaComando.h"
 #include "SaidaLeitor.h"
 
 #include "database/DemoPlant.h"
+#include "database/Errors.h"
 #include "database/SqlStatement.h"
 #include "host/SharedRoutines.h"
 #include "station/core/IdentificacaoCarcaca.h"
+#include "support/PseudoTerminal.h"
 #include "support/ScratchDatabase.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 using mirvo::demo::EnvioLinha;
@@ -165,6 +169,26 @@ TEST(LinhaSimulada, ThroughAPseudoTerminalTheStationsPortReadsWhatWasSent)
     EXPECT_EQ(lido, enviado);
 }
 
+TEST(LinhaSimulada, ASerialDeviceGivenByPathGetsTheSameBytes)
+{
+    const mirvo::test::PseudoTerminal dispositivo;
+    const std::unique_ptr<mirvo::demo::SaidaLeitor> saida =
+        mirvo::demo::SaidaLeitor::abreDispositivo(dispositivo.slavePath(), 9600);
+    EXPECT_EQ(saida->caminho(), dispositivo.slavePath());
+    EXPECT_TRUE(saida->esperaLeitor(0));
+    const QByteArray pacote = mirvo::demo::pacoteCracha(QStringLiteral("0007"), kDia, QStringLiteral("A"));
+    saida->envia(pacote);
+    EXPECT_EQ(dispositivo.receive(), pacote);
+
+    try {
+        mirvo::demo::SaidaLeitor::abreDispositivo(QStringLiteral("/nonexistent/ttyS9"), 9600);
+        FAIL() << "a missing device opened";
+    } catch (const mirvo::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível abrir /nonexistent/ttyS9: ")))
+            << e.message().toStdString();
+    }
+}
+
 // On the demo plant: what is pending, and the scale's weighings as the station's link sees them.
 class LinhaNaPlanta : public testing::TestWithParam<TestEngine>
 {
@@ -263,6 +287,22 @@ TEST_P(LinhaNaPlanta, TheScaleWeighsBandAWhenTheLotHasNoFreeWeighingAndBandBOnIt
             .arg(pesagem)
             .arg(a.sequencia));
     EXPECT_EQ(balanca.pesa(pendentes[2]), pesagem + 1);
+}
+
+TEST_P(LinhaNaPlanta, ALineWithNothingToClassifyIsRefusedBeforeAnyPortIsMade)
+{
+    constroi(mirvo::db::demo::PlantType::BandWise, 6);
+    QString texto;
+    QTextStream saida(&texto);
+    mirvo::demo::ParametrosLinha parametros;
+    try {
+        mirvo::demo::executaLinha(*connection_, parametros, saida);
+        FAIL() << "the line ran";
+    } catch (const mirvo::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nenhuma carcaça a classificar em %1 na empresa 1.")
+                                   .arg(hoje_.toString(QStringLiteral("dd/MM/yyyy"))));
+    }
+    EXPECT_TRUE(texto.isEmpty());
 }
 
 MIRVO_INSTANTIATE_FOR_ENGINES(LinhaNaPlanta);
