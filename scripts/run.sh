@@ -139,13 +139,18 @@ build/apps/mirvo-host/mirvo-host "${host_args[@]}"
 if [ "$headless" = yes ]; then
   read -r halves_after carcasses_after printed_after < <(sqlite3 -separator ' ' "$linha_db" "$halves_sql")
   reports=$(grep -c '"path":"/Vandorix/Envia' "$servicos_log" || true)
+  # The halves the reports were about: the carcass's barcode and the band number of each body.
+  reported_halves=$({ grep '"path":"/Vandorix/Envia' "$servicos_log" || true; } | awk '{
+      code = match($0, /in_cod_barra_ind\\":\\"[^\\]*/) ? substr($0, RSTART + 21, RLENGTH - 21) : ""
+      band = match($0, /in_nr_banda\\":[0-9]+/) ? substr($0, RSTART + 14, RLENGTH - 14) : ""
+      print code, band }' | sort -u | wc -l)
   {
     echo "Linha de demonstração: $(date '+%d/%m/%Y %H:%M:%S'), ${seconds} s"
     echo "Leituras enviadas: $(grep -c ' lida$' "$demo_dir/linha.log" || true), leituras falhas: $(grep -c ' leitura falha$' "$demo_dir/linha.log" || true), etiquetas lidas de novo: $(grep -c ' repetida$' "$demo_dir/linha.log" || true)"
     echo "Pesagens da balança: $(grep -c '^balança:' "$demo_dir/linha.log" || true)"
     echo "Carcaças classificadas: $((carcasses_after - carcasses_before)) (bandas: $((halves_after - halves_before)))"
     echo "Etiquetas: $((printed_after - printed_before)) carcaças marcadas impressas; a última impressão de cada porta em build/demo/etiquetas/: $(cd "$etiquetas" && ls | tr '\n' ' ')"
-    echo "Relatórios entregues aos serviços: $reports"
+    echo "Relatórios entregues aos serviços: $reports (de $reported_halves bandas)"
     echo "Mensagens mostradas: $(wc -l <"$mensagens")"
     sed 's/^/  /' "$mensagens"
     echo "Imagem da estação: build/demo/station.png"

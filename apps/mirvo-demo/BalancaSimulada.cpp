@@ -44,12 +44,28 @@ qint64 BalancaSimulada::pesa(const MeiaCarcaca& meia)
 {
     db::TransactionGuard transacao(conexao_);
     if (meia.banda == QLatin1String("B")) {
-        const QVariant pesagem =
+        // The weighing band A of this carcass took; before that save, the one the station would link.
+        QVariant pesagem =
             escalar(conexao_,
-                    QStringLiteral("SELECT MIN(C.ID_CARCACA_PESAGEM) FROM MIRVO_PEC.CARCACA_PESAGEM C WHERE "
-                                   "C.ID_LOTE_ABATE = :ID_LOTE_ABATE AND NVL(C.PESO2, 0) = 0 AND ") +
-                        kLivreB,
+                    QStringLiteral("SELECT ID_CARCACA_PESAGEM FROM MIRVO_PEC.REGISTRO_ABATE WHERE "
+                                   "ID_LOTE_ABATE = :ID_LOTE_ABATE AND SEQUENCIA_ABATE = %1")
+                        .arg(meia.sequencia),
                     meia.idLote);
+        if (pesagem.isNull())
+            pesagem = escalar(
+                conexao_,
+                QStringLiteral("SELECT MIN(C.ID_CARCACA_PESAGEM) FROM MIRVO_PEC.CARCACA_PESAGEM C WHERE "
+                               "C.ID_LOTE_ABATE = :ID_LOTE_ABATE AND ") +
+                    kLivreB,
+                meia.idLote);
+        if (!pesagem.isNull() &&
+            escalar(conexao_,
+                    QStringLiteral(
+                        "SELECT NVL(PESO2, 0) FROM MIRVO_PEC.CARCACA_PESAGEM WHERE ID_CARCACA_PESAGEM = %1")
+                        .arg(pesagem.toLongLong()),
+                    0)
+                    .toDouble() > 0)
+            pesagem = QVariant();
         if (pesagem.isNull())
             return 0;
         db::SqlStatement atualiza(conexao_,

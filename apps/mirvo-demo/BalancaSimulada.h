@@ -19,8 +19,8 @@ public:
     BalancaSimulada(db::Connection& conexao, quint32 semente);
 
     // Band A or a whole carcass: a new weighing of the lot unless one is still free. Band B: the second
-    // weight of the oldest weighing of the lot still free for band B that has none. Returns the weighing
-    // written, 0 when none was needed.
+    // weight of the weighing band A took (before that save, of the one the station would link), when it has
+    // none. Returns the weighing written, 0 when none was needed.
     qint64 pesa(const MeiaCarcaca& meia);
 
 private:

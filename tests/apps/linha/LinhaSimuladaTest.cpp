@@ -262,7 +262,7 @@ TEST_P(LinhaNaPlanta, TheScaleWeighsBandAWhenTheLotHasNoFreeWeighingAndBandBOnIt
     constroi(mirvo::db::demo::PlantType::BandWise, 0);
     const std::vector<MeiaCarcaca> pendentes =
         mirvo::demo::carcacasPendentes(*connection_, empresa_, hoje_, true);
-    ASSERT_GE(pendentes.size(), 2u);
+    ASSERT_GE(pendentes.size(), 4u);
     const MeiaCarcaca& a = pendentes[0];
     const MeiaCarcaca& b = pendentes[1];
     mirvo::demo::BalancaSimulada balanca(*connection_, 7);
@@ -286,7 +286,22 @@ TEST_P(LinhaNaPlanta, TheScaleWeighsBandAWhenTheLotHasNoFreeWeighingAndBandBOnIt
                        "AND SEQUENCIA_ABATE = %2")
             .arg(pesagem)
             .arg(a.sequencia));
-    EXPECT_EQ(balanca.pesa(pendentes[2]), pesagem + 1);
+    ASSERT_EQ(pendentes[2].banda, QStringLiteral("A"));
+    const qint64 segunda = balanca.pesa(pendentes[2]);
+    EXPECT_EQ(segunda, pesagem + 1);
+
+    // Band B weighs the half band A took, not merely the oldest weighing without its second weight.
+    executa(QStringLiteral("UPDATE MIRVO_PEC.CARCACA_PESAGEM SET PESO2 = 0 WHERE ID_CARCACA_PESAGEM = %1")
+                .arg(pesagem));
+    executa(
+        QStringLiteral("UPDATE MIRVO_PEC.REGISTRO_ABATE SET ID_CARCACA_PESAGEM = %1 WHERE CODIGO_EMPRESA = 1 "
+                       "AND SEQUENCIA_ABATE = %2")
+            .arg(segunda)
+            .arg(pendentes[2].sequencia));
+    ASSERT_EQ(pendentes[3].banda, QStringLiteral("B"));
+    EXPECT_EQ(balanca.pesa(pendentes[3]), segunda);
+    EXPECT_GT(escalar(linha.arg(QStringLiteral("PESO2")).arg(segunda)).toDouble(), 100.0);
+    EXPECT_EQ(escalar(linha.arg(QStringLiteral("PESO2")).arg(pesagem)).toDouble(), 0.0);
 }
 
 TEST_P(LinhaNaPlanta, ALineWithNothingToClassifyIsRefusedBeforeAnyPortIsMade)
