@@ -1,5 +1,6 @@
 #include "DemoCommands.h"
 
+#include "LinhaComando.h"
 #include "QueryPlans.h"
 
 #include "database/Connection.h"
@@ -306,6 +307,33 @@ int explainCommand(const QCommandLineParser& parser)
     return scanning > 0 ? 2 : 0;
 }
 
+int lineCommand(const QCommandLineParser& parser)
+{
+    ParametrosLinha linha;
+    const auto inteiro = [&parser](const char* nome, int padrao) {
+        const QString opcao = QString::fromLatin1(nome);
+        return parser.isSet(opcao) ? toInt(opcao, parser.value(opcao)) : padrao;
+    };
+    linha.empresa = inteiro("company", static_cast<int>(linha.empresa));
+    linha.dispositivo = parser.value(QStringLiteral("dispositivo"));
+    linha.velocidade = inteiro("velocidade", linha.velocidade);
+    linha.intervaloMs = inteiro("intervalo-ms", linha.intervaloMs);
+    linha.falhas = inteiro("falhas", linha.falhas);
+    linha.semente = static_cast<quint32>(inteiro("semente", static_cast<int>(linha.semente)));
+    linha.carcacas = inteiro("carcacas", linha.carcacas);
+    linha.esperaLeitorMs = inteiro("espera-leitor-ms", linha.esperaLeitorMs);
+    linha.balanca = parser.isSet(QStringLiteral("balanca"));
+    linha.mantemAberto = parser.isSet(QStringLiteral("mantem-aberto"));
+    if (linha.falhas < 0 || linha.falhas > 100)
+        throw Error(QStringLiteral("Valor inválido para --falhas: %1 (de 0 a 100)").arg(linha.falhas));
+    if (linha.intervaloMs < 0)
+        throw Error(QStringLiteral("Valor inválido para --intervalo-ms: %1").arg(linha.intervaloMs));
+
+    db::Connection connection(connectionSettings(parser));
+    connection.open();
+    return executaLinha(connection, linha, out());
+}
+
 } // namespace
 
 int run(const QStringList& arguments)
@@ -314,9 +342,10 @@ int run(const QStringList& arguments)
     parser.setApplicationDescription(
         QStringLiteral("Planta de demonstração da Classificação Final.\n\n"
                        "  build    cria e preenche um banco (recusa um banco não vazio sem --replace)\n"
-                       "  explain  mostra os planos de execução dos comandos mais frequentes da estação"));
+                       "  explain  mostra os planos de execução dos comandos mais frequentes da estação\n"
+                       "  line     a linha de abate: lê no leitor serial da estação os crachás de hoje"));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("build ou explain"));
+    parser.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("build, explain ou line"));
     parser.addOptions({
         {QStringLiteral("database"),
          QStringLiteral("sqlite:CAMINHO ou postgresql://USUARIO@SERVIDOR:PORTA/BANCO"),
@@ -332,6 +361,26 @@ int run(const QStringList& arguments)
         {QStringLiteral("company"), QStringLiteral("empresa dos planos (padrão 1)"), QStringLiteral("N")},
         {QStringLiteral("output"), QStringLiteral("grava os planos também neste arquivo"),
          QStringLiteral("ARQUIVO")},
+        {QStringLiteral("dispositivo"),
+         QStringLiteral("line: porta serial onde escrever (padrão: um pseudo-terminal criado e mostrado)"),
+         QStringLiteral("CAMINHO")},
+        {QStringLiteral("velocidade"), QStringLiteral("line: velocidade da porta serial (padrão 9600)"),
+         QStringLiteral("N")},
+        {QStringLiteral("intervalo-ms"), QStringLiteral("line: tempo entre duas bandas (padrão 2500)"),
+         QStringLiteral("N")},
+        {QStringLiteral("falhas"),
+         QStringLiteral("line: % de leituras falhas e de etiquetas lidas de novo (padrão 5)"),
+         QStringLiteral("N")},
+        {QStringLiteral("semente"), QStringLiteral("line: semente das falhas e dos pesos (padrão 1)"),
+         QStringLiteral("N")},
+        {QStringLiteral("carcacas"), QStringLiteral("line: no máximo N carcaças (padrão: todas as de hoje)"),
+         QStringLiteral("N")},
+        {QStringLiteral("balanca"), QStringLiteral("line: pesa cada banda antes de lê-la, como a balança")},
+        {QStringLiteral("espera-leitor-ms"),
+         QStringLiteral("line: espera a estação abrir o pseudo-terminal por N ms (padrão 60000)"),
+         QStringLiteral("N")},
+        {QStringLiteral("mantem-aberto"),
+         QStringLiteral("line: mantém o pseudo-terminal aberto depois da linha, até ser encerrado")},
     });
     for (const Knob& knob : knobs())
         parser.addOption({knob.name, knob.description, knob.valueName});
@@ -339,11 +388,13 @@ int run(const QStringList& arguments)
 
     const QStringList positional = parser.positionalArguments();
     const QString command = positional.value(0);
-    if (positional.size() != 1 ||
-        (command != QLatin1String("build") && command != QLatin1String("explain"))) {
+    if (positional.size() != 1 || (command != QLatin1String("build") && command != QLatin1String("explain") &&
+                                   command != QLatin1String("line"))) {
         err() << parser.helpText();
         return 1;
     }
+    if (command == QLatin1String("line"))
+        return lineCommand(parser);
     return command == QLatin1String("build") ? build(parser) : explainCommand(parser);
 }
 

@@ -4,6 +4,8 @@
 //   mirvo-demo build --database sqlite:demo.db [--replace] [knobs...] [--history N]
 //   mirvo-demo build --database postgresql://USER@HOST:PORT/DB --password-env VAR ...
 //   mirvo-demo explain --database ... [--company N] [--output FILE]
+//   mirvo-demo line --database ... [--intervalo-ms N] [--falhas N] [--semente N] [--balanca] [--dispositivo
+//   P]
 
 #include "DemoCommands.h"
 

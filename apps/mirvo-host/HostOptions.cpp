@@ -57,8 +57,15 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
         QStringLiteral("report-startup"),
         QStringLiteral(
             "Mostra o tempo entre Ex_F_ClassificacaoFinal e a janela pronta para o primeiro crachá."));
+    const QCommandLineOption screenshotAtQuit(
+        QStringLiteral("screenshot-at-quit"),
+        QStringLiteral("Com --screenshot e --quit-after: a imagem é a da hora de encerrar."));
+    const QCommandLineOption messageLog(
+        QStringLiteral("message-log"),
+        QStringLiteral("Acrescenta a este arquivo o texto de cada mensagem que a estação mostrar."),
+        QStringLiteral("PATH"));
     parser.addOptions({module, file, server, user, passwordEnv, company, empresa, modal, screenshot,
-                       quitAfter, reportStartup});
+                       quitAfter, reportStartup, screenshotAtQuit, messageLog});
     helpText = parser.helpText();
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -82,6 +89,8 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     o.modal = parser.isSet(modal);
     o.screenshotPath = parser.value(screenshot);
     o.reportStartup = parser.isSet(reportStartup);
+    o.screenshotAtQuit = parser.isSet(screenshotAtQuit);
+    o.messageLogPath = parser.value(messageLog);
     if (o.connectionFile.isEmpty() == o.serverName.isEmpty()) {
         error = QStringLiteral("Informe --connection-file ou --server (um dos dois).");
         return std::nullopt;

@@ -18,7 +18,9 @@ struct HostOptions
     bool modal = false;
     QString screenshotPath;
     int quitAfterMs = -1;
-    bool reportStartup = false; // print how long the station took to become usable
+    bool reportStartup = false;    // print how long the station took to become usable
+    bool screenshotAtQuit = false; // the screenshot shows the window as --quit-after closes it
+    QString messageLogPath;        // every message window's text is appended here
 };
 
 // Parses the command line; on a usage error returns nullopt with the message in `error`.

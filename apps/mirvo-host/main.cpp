@@ -1,6 +1,7 @@
 // The stand-in for the suite's host application: loads the classification module, hands it the
 // connection text and calls its exports in the host's order.
 #include "HostOptions.h"
+#include "MessageLog.h"
 #include "ModuleLibrary.h"
 
 #include <QApplication>
@@ -43,10 +44,12 @@ QWidget* firstVisibleWindow()
 class Screenshot : public QObject
 {
 public:
-    explicit Screenshot(QString path) : path_(std::move(path))
+    // Taken when the window has appeared, or only by takeNow() when atQuit.
+    Screenshot(QString path, bool atQuit) : path_(std::move(path))
     {
         connect(&poll_, &QTimer::timeout, this, [this] { tick(); });
-        poll_.start(100);
+        if (!atQuit)
+            poll_.start(100);
     }
     bool taken() const { return taken_; }
     bool failed() const { return failed_; }
@@ -123,7 +126,16 @@ int main(int argc, char** argv)
 
     std::unique_ptr<Screenshot> screenshot;
     if (!options.screenshotPath.isEmpty())
-        screenshot = std::make_unique<Screenshot>(options.screenshotPath);
+        screenshot = std::make_unique<Screenshot>(options.screenshotPath,
+                                                  options.screenshotAtQuit && options.quitAfterMs >= 0);
+    std::unique_ptr<MessageLog> messageLog;
+    if (!options.messageLogPath.isEmpty()) {
+        try {
+            messageLog = std::make_unique<MessageLog>(options.messageLogPath);
+        } catch (const std::runtime_error& e) {
+            return reportError(options, QString::fromStdString(e.what()));
+        }
+    }
     bool inMainLoop = false;
     QTimer quitTimer;
     quitTimer.setSingleShot(true);

@@ -73,6 +73,18 @@ TEST_P(MirvoHost, OpensTheStationModallyAndWritesAScreenshot)
     EXPECT_GE(image.width(), 200);
 }
 
+TEST_P(MirvoHost, PhotographsTheWindowAsItQuits)
+{
+    const QString png = dir_.filePath(QStringLiteral("ao-sair.png"));
+    const HostRun run = runHost(
+        login() + QStringList{QStringLiteral("--company"), QStringLiteral("6"), QStringLiteral("--modal"),
+                              QStringLiteral("--screenshot"), png, QStringLiteral("--screenshot-at-quit"),
+                              QStringLiteral("--quit-after"), QStringLiteral("1500")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("screenshot: ") + png)) << run.out.toStdString();
+    EXPECT_FALSE(QImage(png).isNull());
+}
+
 TEST_P(MirvoHost, OpensTheStationModelessAndSetsTheCompany)
 {
     const HostRun run = runHost(login() + QStringList{QStringLiteral("--set-empresa"), QStringLiteral("9"),
