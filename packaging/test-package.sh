@@ -56,11 +56,17 @@ demo=$scratch/demo.db
 "$bin/mirvo-demo" build --database "sqlite:$demo" >"$scratch/demo.log" 2>&1 ||
   { cat "$scratch/demo.log" >&2; fail "mirvo-demo build"; }
 
-# The loader's trace names every library it maps: the module must be the unpacked one, and nothing may
-# come from the build tree.
+# The desktop entry's command on the SQLite example connection file pointed at that database. The
+# loader's trace names every library it maps: the module must be the unpacked one, and nothing may come
+# from the build tree.
+docs=$root/usr/share/doc/mirvo-classificacao-final
+sed "s|^SERVER NAME=.*|SERVER NAME=sqlite:$demo|" "$docs/examples/conexao-sqlite.txt" >"$scratch/conexao.txt"
+exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/mirvo-classificacao-final.desktop")
+read -r -a command <<<"${exec_line//\/etc\/mirvo\/conexao.txt/$scratch/conexao.txt}"
+[ "${command[0]}" = mirvo-host ] || fail "the desktop entry does not start mirvo-host: $exec_line"
 png=$scratch/estacao.png
-LD_DEBUG=files LD_DEBUG_OUTPUT=$scratch/ld "$bin/mirvo-host" --server "sqlite:$demo" --user OPERADOR \
-  --company 1 --modal --screenshot "$png" --quit-after 3000 >"$scratch/host.log" 2>&1 ||
+LD_DEBUG=files LD_DEBUG_OUTPUT=$scratch/ld "$bin/${command[0]}" "${command[@]:1}" \
+  --screenshot "$png" --quit-after 3000 >"$scratch/host.log" 2>&1 ||
   { cat "$scratch/host.log" >&2; fail "installed mirvo-host did not start the station"; }
 [ -s "$png" ] || fail "no screenshot"
 grep -hq "file=$root${module#.} " "$scratch"/ld.* || fail "module not loaded from $root${module#.}"
