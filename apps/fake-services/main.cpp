@@ -22,9 +22,14 @@
 
 namespace {
 
-void usage(std::ostream& out, const char* program)
+// Installed, the program has another name; messages use the one it was started by.
+std::string programName(const char* argv0)
 {
-    const std::string name = std::filesystem::path(program).filename().string();
+    return std::filesystem::path(argv0).filename().string();
+}
+
+void usage(std::ostream& out, const std::string& name)
+{
     out << "Uso: " << name << " [--port N] [--grading-port N] [--script ARQUIVO] [--record ARQUIVO]\n\n"
         << "Serve em 127.0.0.1 as APIs web de rastreabilidade e de classificação automática da planta de\n"
         << "demonstração, até SIGTERM ou SIGINT.\n\n"
@@ -45,15 +50,16 @@ int main(int argc, char** argv)
     int gradingPort = 18481;
     std::string script;
     std::string record;
+    const std::string program = programName(argv[0]);
     for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--help") {
-            usage(std::cout, argv[0]);
+            usage(std::cout, program);
             return 0;
         }
         if (i + 1 >= argc) {
-            std::cerr << "fake-services: option " << option << " needs a value\n";
-            usage(std::cerr, argv[0]);
+            std::cerr << program << ": option " << option << " needs a value\n";
+            usage(std::cerr, program);
             return 2;
         }
         const std::string value = argv[i + 1];
@@ -66,8 +72,8 @@ int main(int argc, char** argv)
         else if (option == "--record")
             record = value;
         else {
-            std::cerr << "fake-services: unknown option " << option << '\n';
-            usage(std::cerr, argv[0]);
+            std::cerr << program << ": unknown option " << option << '\n';
+            usage(std::cerr, program);
             return 2;
         }
     }
@@ -88,7 +94,7 @@ int main(int argc, char** argv)
         const int bound = wanted == 0 ? server->bind_to_any_port("127.0.0.1")
                                       : (server->bind_to_port("127.0.0.1", wanted) ? wanted : -1);
         if (bound < 0) {
-            std::cerr << "fake-services: cannot listen on 127.0.0.1:" << wanted << '\n';
+            std::cerr << program << ": cannot listen on 127.0.0.1:" << wanted << '\n';
             std::exit(1);
         }
         std::cout << name << ' ' << bound << std::endl;
