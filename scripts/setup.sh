@@ -11,6 +11,7 @@ packages=(
   postgresql-15 postgresql-15-orafce postgresql-contrib libpq-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core libzint-dev zbar-tools
   socat cups cups-client cups-bsd
+  dpkg-dev help2man file
 )
 
 missing=()

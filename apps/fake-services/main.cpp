@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <pthread.h>
@@ -19,14 +20,48 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+// Installed, the program has another name; messages use the one it was started by.
+std::string programName(const char* argv0)
+{
+    return std::filesystem::path(argv0).filename().string();
+}
+
+void usage(std::ostream& out, const std::string& name)
+{
+    out << "Uso: " << name << " [--port N] [--grading-port N] [--script ARQUIVO] [--record ARQUIVO]\n\n"
+        << "Serve em 127.0.0.1 as APIs web de rastreabilidade e de classificação automática da planta de\n"
+        << "demonstração, até SIGTERM ou SIGINT.\n\n"
+        << "  --port N           porta da rastreabilidade (padrão 18480; 0: uma porta livre)\n"
+        << "  --grading-port N   porta da classificação automática (padrão 18481; -1: nenhuma)\n"
+        << "  --script ARQUIVO   roteiro JSON de credenciais, tabela de classificação e falhas por recurso,\n"
+        << "                     lido de novo a cada requisição\n"
+        << "  --record ARQUIVO   acrescenta cada requisição recebida como uma linha JSON\n"
+        << "  --help             mostra esta ajuda\n\n"
+        << "Escreve \"traceability PORTA\", \"grading PORTA\" e \"ready\" quando está pronto.\n";
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     int port = 18480;
     int gradingPort = 18481;
     std::string script;
     std::string record;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string program = programName(argv[0]);
+    for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
+        if (option == "--help") {
+            usage(std::cout, program);
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            std::cerr << program << ": option " << option << " needs a value\n";
+            usage(std::cerr, program);
+            return 2;
+        }
         const std::string value = argv[i + 1];
         if (option == "--port")
             port = std::atoi(value.c_str());
@@ -37,7 +72,8 @@ int main(int argc, char** argv)
         else if (option == "--record")
             record = value;
         else {
-            std::cerr << "fake-services: unknown option " << option << '\n';
+            std::cerr << program << ": unknown option " << option << '\n';
+            usage(std::cerr, program);
             return 2;
         }
     }
@@ -58,7 +94,7 @@ int main(int argc, char** argv)
         const int bound = wanted == 0 ? server->bind_to_any_port("127.0.0.1")
                                       : (server->bind_to_port("127.0.0.1", wanted) ? wanted : -1);
         if (bound < 0) {
-            std::cerr << "fake-services: cannot listen on 127.0.0.1:" << wanted << '\n';
+            std::cerr << program << ": cannot listen on 127.0.0.1:" << wanted << '\n';
             std::exit(1);
         }
         std::cout << name << ' ' << bound << std::endl;

@@ -24,9 +24,11 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
         "opcionalmente troca a empresa (SetEmpresa), abre a estação (Ex_F_ClassificacaoFinal) e "
         "encerra (LibExit)."));
     parser.addHelpOption();
-    const QCommandLineOption module(QStringList{QStringLiteral("library"), QStringLiteral("module")},
-                                    QStringLiteral("Caminho do módulo (padrão: ao lado deste programa)."),
-                                    QStringLiteral("PATH"));
+    const QCommandLineOption module(
+        QStringList{QStringLiteral("library"), QStringLiteral("module")},
+        QStringLiteral("Caminho do módulo (padrão: ao lado deste programa, senão na pasta "
+                       "de módulos da instalação)."),
+        QStringLiteral("PATH"));
     const QCommandLineOption file(
         QStringLiteral("connection-file"),
         QStringLiteral("Arquivo com o texto de conexão (linhas NOME=VALOR, UTF-8)."), QStringLiteral("PATH"));

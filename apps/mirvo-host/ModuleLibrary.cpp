@@ -29,11 +29,21 @@ QString ModuleLibrary::defaultPath()
 {
     const QDir folder(QCoreApplication::applicationDirPath());
     const QString besideProgram = folder.filePath(QStringLiteral("mirvo_classificacao_final"));
-#ifdef MIRVO_BUILT_MODULE
-    // In the build tree the module lives in its own folder.
     const bool present =
         !folder.entryList({QStringLiteral("*mirvo_classificacao_final*")}, QDir::Files).isEmpty();
-    if (!present && QFileInfo::exists(QStringLiteral(MIRVO_BUILT_MODULE)))
+    if (present)
+        return besideProgram;
+#ifdef MIRVO_INSTALLED_MODULE_DIR
+    // Installed, the module sits in its private library folder, found relative to this program so a
+    // package unpacked anywhere still works.
+    const QString installed = QDir(folder.filePath(QStringLiteral(MIRVO_INSTALLED_MODULE_DIR)))
+                                  .filePath(QStringLiteral("libmirvo_classificacao_final.so"));
+    if (QFileInfo::exists(installed))
+        return QDir::cleanPath(installed);
+#endif
+#ifdef MIRVO_BUILT_MODULE
+    // In the build tree the module lives in its own folder.
+    if (QFileInfo::exists(QStringLiteral(MIRVO_BUILT_MODULE)))
         return QStringLiteral(MIRVO_BUILT_MODULE);
 #endif
     return besideProgram;

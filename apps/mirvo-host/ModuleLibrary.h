@@ -28,7 +28,7 @@ public:
     QString libExit();
     void unload();
 
-    // The module next to this program.
+    // The module next to this program, else in the installed module folder, else in the build tree.
     static QString defaultPath();
 
 private:

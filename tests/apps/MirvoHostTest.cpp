@@ -2,6 +2,7 @@
 #include "host/HostTestSupport.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -20,13 +21,13 @@ struct HostRun
     QString err;
 };
 
-HostRun runHost(const QStringList& arguments)
+HostRun runHost(const QStringList& arguments, const QString& program = QStringLiteral(MIRVO_HOST_FILE))
 {
     QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(MIRVO_HOST_FILE), arguments);
+    host.start(program, arguments);
     EXPECT_TRUE(host.waitForFinished(60000));
     HostRun run;
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << "crashed";
@@ -126,6 +127,38 @@ TEST(MirvoHostUsage, RefusesAMissingServerAndAMissingModule)
                                  QStringLiteral("--library"), QStringLiteral("/nonexistent/modulo")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Não foi possível carregar o módulo")))
+        << run.err.toStdString();
+}
+
+// Installed, the host sits in bin/ and the module in its library folder, which the host looks at before
+// the module of the build tree.
+TEST(MirvoHostUsage, FindsTheModuleInTheInstalledFolder)
+{
+    QTemporaryDir root;
+    const QDir bin(root.filePath(QStringLiteral("bin")));
+    const QString moduleDir = bin.filePath(QStringLiteral(MIRVO_INSTALLED_MODULE_DIR));
+    ASSERT_TRUE(QDir().mkpath(moduleDir));
+    const QString host = bin.filePath(QStringLiteral("mirvo-host"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MIRVO_HOST_FILE), host));
+    const QString module = QDir::cleanPath(moduleDir + QStringLiteral("/libmirvo_classificacao_final.so"));
+    const QString missing = root.filePath(QStringLiteral("nao-existe.db"));
+    const QStringList arguments{QStringLiteral("--server"), QStringLiteral("sqlite:") + missing,
+                                QStringLiteral("--quit-after"), QStringLiteral("300")};
+
+    QFile notALibrary(module);
+    ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
+    notALibrary.write("não é uma biblioteca");
+    notALibrary.close();
+    HostRun run = runHost(arguments, host);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Não foi possível carregar o módulo ") + module))
+        << run.err.toStdString();
+
+    ASSERT_TRUE(QFile::remove(module));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MIRVO_MODULE_FILE), module));
+    run = runHost(arguments, host);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Banco de dados não encontrado: ") + missing))
         << run.err.toStdString();
 }
 

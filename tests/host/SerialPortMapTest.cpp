@@ -78,4 +78,16 @@ TEST(SerialPortMap, WithoutTheEnvironmentTheFileIsInTheUsersConfiguration)
     EXPECT_EQ(SerialPortMap::defaultSettingsPath(), dir.filePath(QStringLiteral("mirvo/portas-seriais.ini")));
 }
 
+// The map the package ships as an example is read as its comments say.
+TEST(SerialPortMap, TheExampleMapIsReadAsDocumented)
+{
+    const SerialPortMap map = SerialPortMap::fromSettingsFile(
+        QStringLiteral(MIRVO_SOURCE_DIR "/packaging/examples/portas-seriais.ini"));
+    EXPECT_EQ(map.devicePath(QStringLiteral("COM1")), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(map.devicePath(QStringLiteral("COM2")), QStringLiteral("/dev/ttyS1"));
+    EXPECT_EQ(map.devicePath(QStringLiteral("leitor")),
+              QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0"));
+    EXPECT_EQ(map.devicePath(QStringLiteral("COM3")), QStringLiteral("/dev/ttyS2"));
+}
+
 } // namespace

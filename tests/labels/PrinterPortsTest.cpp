@@ -416,4 +416,25 @@ TEST(TextRulesTest, TrimRemovesBlanksAndControlCharactersOnly)
     EXPECT_EQ(trimBlanksAndControls(QStringLiteral(" \r\n ")), QString());
 }
 
+// The map the package ships as an example is one the station takes as it is.
+TEST(PrinterPortMapTest, TheExampleMapIsAccepted)
+{
+    using Kind = PortTarget::Kind;
+    const PrinterPortMap map = PrinterPortMap::fromSettingsFile(
+        QStringLiteral(MIRVO_SOURCE_DIR "/packaging/examples/portas-impressora.ini"));
+    EXPECT_EQ(map.resolve(QStringLiteral("LPT1")),
+              (PortTarget{Kind::Network, {}, QStringLiteral("10.0.0.7"), 9100}));
+    EXPECT_EQ(map.resolve(QStringLiteral("LPT2")),
+              (PortTarget{Kind::Network, {}, QStringLiteral("zebra-expedicao"), 9100}));
+    EXPECT_EQ(map.resolve(QStringLiteral("PRN")),
+              (PortTarget{Kind::Device, QStringLiteral("/dev/usb/lp0"), {}, 0}));
+    EXPECT_EQ(map.resolve(QStringLiteral("TSPRN")),
+              (PortTarget{Kind::CupsJob, QStringLiteral("Zebra_Sala"), {}, 0}));
+    EXPECT_EQ(map.resolve(QStringLiteral("LPT3")),
+              (PortTarget{Kind::Device, QStringLiteral("/dev/lp2"), {}, 0}));
+    EXPECT_EQ(map.ansiCodePage(), QStringLiteral("windows-1252"));
+    EXPECT_EQ(map.networkTimeoutMs(), 5000);
+    EXPECT_EQ(map.cupsServer(), QString());
+}
+
 } // namespace
