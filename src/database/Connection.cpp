@@ -92,12 +92,15 @@ bool postgresSessionLost(const QSqlDatabase& db)
     PGconn* native = *static_cast<PGconn* const*>(handle.constData());
     if (!native)
         return false;
-    // The server's goodbye first, then its end of the stream: a few reads at most.
+    // Nothing arrives at an idle session but the server's goodbye, and its end of the stream follows at
+    // once: after anything was read, the end is waited for a moment.
+    int waitMs = 0;
     for (int reads = 0; reads < 4 && PQstatus(native) == CONNECTION_OK; ++reads) {
         pollfd pending{PQsocket(native), POLLIN, 0};
-        if (pending.fd < 0 || ::poll(&pending, 1, 0) <= 0)
+        if (pending.fd < 0 || ::poll(&pending, 1, waitMs) <= 0)
             break;
         PQconsumeInput(native);
+        waitMs = 200;
     }
     return PQstatus(native) == CONNECTION_BAD;
 }
