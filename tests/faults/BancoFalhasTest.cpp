@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <chrono>
+#include <memory>
 
 using mirvo::station::DesfechoGravacao;
 using mirvo::test::TestEngine;
@@ -81,25 +82,22 @@ private:
     int porta_ = 0;
 };
 
-ServidorProprio* servidor = nullptr;
+std::unique_ptr<ServidorProprio> servidor;
 
 class QuedaDoBanco : public EstacaoEmFalha
 {
 protected:
     static void SetUpTestSuite()
     {
-        servidor = new ServidorProprio;
-        if (!servidor->inicia()) {
-            delete servidor;
-            servidor = nullptr;
-        }
+        servidor = std::make_unique<ServidorProprio>();
+        if (!servidor->inicia())
+            servidor.reset();
     }
     static void TearDownTestSuite()
     {
         if (servidor)
             servidor->encerra();
-        delete servidor;
-        servidor = nullptr;
+        servidor.reset();
     }
     void SetUp() override
     {

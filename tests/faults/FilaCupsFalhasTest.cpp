@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <memory>
 
 using mirvo::station::DesfechoGravacao;
 using mirvo::test::CupsTestServer;
@@ -21,16 +22,14 @@ class FilaCups : public EstacaoEmFalha
 protected:
     static void SetUpTestSuite()
     {
-        impressora = new LoopbackPrinter;
-        servidor = new CupsTestServer;
+        impressora = std::make_unique<LoopbackPrinter>();
+        servidor = std::make_unique<CupsTestServer>();
         pronto = servidor->start(impressora->port());
     }
     static void TearDownTestSuite()
     {
-        delete servidor;
-        delete impressora;
-        servidor = nullptr;
-        impressora = nullptr;
+        servidor.reset();
+        impressora.reset();
     }
     void SetUp() override
     {
@@ -52,8 +51,8 @@ protected:
         ASSERT_EQ(p.exitCode(), 0) << comando << ": " << p.readAll().toStdString();
     }
 
-    static inline LoopbackPrinter* impressora = nullptr;
-    static inline CupsTestServer* servidor = nullptr;
+    static inline std::unique_ptr<LoopbackPrinter> impressora;
+    static inline std::unique_ptr<CupsTestServer> servidor;
     static inline bool pronto = false;
 };
 
