@@ -4,6 +4,7 @@
 #include "database/Migrations.h"
 #include "database/OracleFormat.h"
 #include "database/PreparedQueries.h"
+#include "database/SessionRecovery.h"
 #include "database/SqliteFunctions.h"
 
 #include <QAtomicInteger>
@@ -12,6 +13,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
+#include <libpq-fe.h>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <poll.h>
 #include <sqlite3.h>
 
 namespace mirvo::db {
@@ -52,7 +58,78 @@ void applyClockFromEnvironment(SessionState& state)
         state.fixedClock = *fixed;
 }
 
+// Connections whose session the server ended and that are not open again yet, with the session company
+// they had (a failed open clears the connection's own).
+std::mutex lostGuard;
+std::map<const Connection*, qint64> lostConnections;
+
+std::optional<qint64> lostCompany(const Connection* connection)
+{
+    const std::lock_guard<std::mutex> lock(lostGuard);
+    const auto found = lostConnections.find(connection);
+    return found == lostConnections.end() ? std::nullopt : std::optional<qint64>(found->second);
+}
+
+void setLost(const Connection* connection, std::optional<qint64> company)
+{
+    const std::lock_guard<std::mutex> lock(lostGuard);
+    if (company)
+        lostConnections[connection] = *company;
+    else
+        lostConnections.erase(connection);
+}
+
+// Whether the server ended the session of a connection that is still registered: the driver found it
+// broken, or the server said so and closed while the session was idle (read here without waiting).
+bool postgresSessionLost(const QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        return true;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return false;
+    PGconn* native = *static_cast<PGconn* const*>(handle.constData());
+    if (!native)
+        return false;
+    // Nothing arrives at an idle session but the server's goodbye, and its end of the stream follows at
+    // once: after anything was read, the end is waited for a moment.
+    int waitMs = 0;
+    for (int reads = 0; reads < 4 && PQstatus(native) == CONNECTION_OK; ++reads) {
+        pollfd pending{PQsocket(native), POLLIN, 0};
+        if (pending.fd < 0 || ::poll(&pending, 1, waitMs) <= 0)
+            break;
+        PQconsumeInput(native);
+        waitMs = 200;
+    }
+    return PQstatus(native) == CONNECTION_BAD;
+}
+
 } // namespace
+
+void restoreLostSession(Connection& connection)
+{
+    if (connection.engine() != Engine::PostgreSQL || connection.inTransaction())
+        return;
+    // A connection closed on purpose is no longer registered; one whose reopening failed is marked lost.
+    std::optional<qint64> company = lostCompany(&connection);
+    {
+        const QSqlDatabase db = connection.database();
+        if (db.isValid()) {
+            if (!postgresSessionLost(db))
+                return;
+            if (!company)
+                company = connection.sessionCompany();
+        }
+    }
+    if (!company)
+        return;
+    setLost(&connection, company);
+    connection.open();
+    setLost(&connection, std::nullopt);
+    if (connection.sessionCompany() != *company)
+        connection.setSessionCompany(*company);
+}
 
 Connection::Connection(ConnectionSettings settings)
     : settings_(std::move(settings)), session_(std::make_unique<SessionState>()),
@@ -67,6 +144,7 @@ Connection::Connection(ConnectionSettings settings)
 Connection::~Connection()
 {
     close();
+    setLost(this, std::nullopt);
 }
 
 void Connection::setSettings(ConnectionSettings settings)
@@ -291,6 +369,7 @@ void Connection::beginTransaction()
 {
     if (inTransaction_)
         return;
+    restoreLostSession(*this);
     QSqlDatabase db = database();
     if (address_.engine == Engine::SQLite) {
         // Takes the write lock at once: two stations that both read first and then write would otherwise
@@ -327,6 +406,7 @@ void Connection::rollback()
 
 void Connection::execute(const QString& suiteSql)
 {
+    restoreLostSession(*this);
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Conexão com o banco de dados fechada."));
     QSqlQuery q(database());

@@ -3,6 +3,7 @@
 #include "database/Errors.h"
 #include "database/OracleFormat.h"
 #include "database/PreparedQueries.h"
+#include "database/SessionRecovery.h"
 #include "database/SqliteColumnTypes.h"
 
 #include <QRegularExpression>
@@ -232,6 +233,7 @@ QVariant SqlStatement::bindValue(const Parameter& p) const
 void SqlStatement::execute()
 {
     close();
+    restoreLostSession(connection_);
     if (!connection_.isOpen())
         throw DatabaseError(QStringLiteral("Conexão com o banco de dados fechada."));
     const bool reutiliza = connection_.engine() == Engine::PostgreSQL;
@@ -405,8 +407,9 @@ void SqlStatement::close()
     if (query_) {
         query_->finish();
         // A query whose last execution succeeded is prepared for the next run of the same SQL.
+        // Not a query of a session the server ended and the connection opened again since.
         if (connection_.engine() == Engine::PostgreSQL && query_->lastError().type() == QSqlError::NoError &&
-            connection_.isOpen())
+            connection_.isOpen() && query_->driver() == connection_.database().driver())
             prepared::give(connection_.database().connectionName(), prepared_.sql, std::move(query_));
         query_.reset();
     }

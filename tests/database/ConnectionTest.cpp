@@ -6,6 +6,7 @@
 #include "support/ScratchDatabase.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -171,5 +172,54 @@ TEST_P(ConnectionOnEngine, RollbackUndoesWritesAndCommitKeepsThem)
 }
 
 MIRVO_INSTANTIATE_FOR_ENGINES(ConnectionOnEngine);
+
+} // namespace
+
+namespace {
+
+// The server ends the station's session: outside a transaction the next statement runs on a new session
+// with the company it had; inside one the statement fails, and the statement after the rollback runs.
+TEST(ConnectionLostPostgreSQL, TheNextStatementOutsideATransactionRunsOnANewSessionWithItsCompany)
+{
+    MIRVO_REQUIRE_ENGINE(TestEngine::PostgreSQL);
+    ScratchDatabase database(TestEngine::PostgreSQL, ScratchDatabase::Contents::Migrated);
+    const std::unique_ptr<db::Connection> station = database.connect();
+    const std::unique_ptr<db::Connection> admin = database.connect();
+    station->setSessionCompany(7);
+    auto backend = [&] {
+        db::SqlStatement q(*station, QStringLiteral("SELECT pg_backend_pid()"));
+        return q.scalar().value().toLongLong();
+    };
+    auto company = [&] {
+        db::SqlStatement q(*station, QStringLiteral("select MIRVO.PKG_MIRVO.Get_Empresa EMPRESA from dual"));
+        return q.scalar().value().toInt();
+    };
+    // Ends the backend and waits until the server has let it go.
+    auto end = [&](qint64 pid) {
+        admin->execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+        for (int i = 0; i < 200; ++i) {
+            db::SqlStatement q(
+                *admin, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(pid));
+            if (q.scalar().value().toInt() == 0)
+                return;
+            QThread::msleep(10);
+        }
+        FAIL() << "the backend did not end";
+    };
+
+    const qint64 first = backend();
+    end(first);
+    EXPECT_EQ(company(), 7);
+    const qint64 second = backend();
+    EXPECT_NE(second, first);
+
+    station->beginTransaction();
+    end(second);
+    EXPECT_THROW(backend(), db::DatabaseError);
+    EXPECT_THROW(station->rollback(), db::DatabaseError);
+    EXPECT_FALSE(station->inTransaction());
+    EXPECT_NE(backend(), second);
+    EXPECT_EQ(company(), 7);
+}
 
 } // namespace

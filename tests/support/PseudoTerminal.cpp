@@ -1,5 +1,6 @@
 #include "support/PseudoTerminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -18,12 +19,23 @@ PseudoTerminal::PseudoTerminal()
     if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
         throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
     slavePath_ = QString::fromLocal8Bit(name);
+    // A program the test starts must not keep the device alive after hangUp().
+    for (const int descriptor : {master_, slave_})
+        ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
 }
 
 PseudoTerminal::~PseudoTerminal()
 {
     ::close(slave_);
-    ::close(master_);
+    if (master_ >= 0)
+        ::close(master_);
+}
+
+void PseudoTerminal::hangUp()
+{
+    if (master_ >= 0)
+        ::close(master_);
+    master_ = -1;
 }
 
 termios PseudoTerminal::attributes() const

@@ -27,6 +27,8 @@ public:
     void send(const QByteArray& data) const;
     // What the port under test wrote to the device, gathered until nothing more arrives for quietMs.
     QByteArray receive(int quietMs = 200) const;
+    // The device goes away: the master side closes, and the slave's readers and writers get an I/O error.
+    void hangUp();
 
 private:
     int master_ = -1;
