@@ -4,7 +4,6 @@
 #include "database/Migrations.h"
 #include "database/OracleFormat.h"
 #include "database/PreparedQueries.h"
-#include "database/SessionRecovery.h"
 #include "database/SqliteFunctions.h"
 
 #include <QAtomicInteger>
@@ -14,8 +13,6 @@
 #include <QSqlQuery>
 #include <QTimeZone>
 #include <libpq-fe.h>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <sqlite3.h>
@@ -58,27 +55,6 @@ void applyClockFromEnvironment(SessionState& state)
         state.fixedClock = *fixed;
 }
 
-// Connections whose session the server ended and that are not open again yet, with the session company
-// they had (a failed open clears the connection's own).
-std::mutex lostGuard;
-std::map<const Connection*, qint64> lostConnections;
-
-std::optional<qint64> lostCompany(const Connection* connection)
-{
-    const std::lock_guard<std::mutex> lock(lostGuard);
-    const auto found = lostConnections.find(connection);
-    return found == lostConnections.end() ? std::nullopt : std::optional<qint64>(found->second);
-}
-
-void setLost(const Connection* connection, std::optional<qint64> company)
-{
-    const std::lock_guard<std::mutex> lock(lostGuard);
-    if (company)
-        lostConnections[connection] = *company;
-    else
-        lostConnections.erase(connection);
-}
-
 // Whether the server ended the session of a connection that is still registered: the driver found it
 // broken, or the server said so and closed while the session was idle (read here without waiting).
 bool postgresSessionLost(const QSqlDatabase& db)
@@ -107,28 +83,28 @@ bool postgresSessionLost(const QSqlDatabase& db)
 
 } // namespace
 
-void restoreLostSession(Connection& connection)
+void Connection::restoreLostSession()
 {
-    if (connection.engine() != Engine::PostgreSQL || connection.inTransaction())
+    if (engine() != Engine::PostgreSQL || inTransaction())
         return;
-    // A connection closed on purpose is no longer registered; one whose reopening failed is marked lost.
-    std::optional<qint64> company = lostCompany(&connection);
+    // A connection closed on purpose has no session to restore; one whose reopening failed is marked lost.
+    std::optional<qint64> company = lostSessionCompany_;
     {
-        const QSqlDatabase db = connection.database();
+        const QSqlDatabase db = database();
         if (db.isValid()) {
             if (!postgresSessionLost(db))
                 return;
             if (!company)
-                company = connection.sessionCompany();
+                company = sessionCompany();
         }
     }
     if (!company)
         return;
-    setLost(&connection, company);
-    connection.open();
-    setLost(&connection, std::nullopt);
-    if (connection.sessionCompany() != *company)
-        connection.setSessionCompany(*company);
+    lostSessionCompany_ = company;
+    open();
+    lostSessionCompany_.reset();
+    if (sessionCompany() != *company)
+        setSessionCompany(*company);
 }
 
 Connection::Connection(ConnectionSettings settings)
@@ -144,7 +120,6 @@ Connection::Connection(ConnectionSettings settings)
 Connection::~Connection()
 {
     close();
-    setLost(this, std::nullopt);
 }
 
 void Connection::setSettings(ConnectionSettings settings)
@@ -369,7 +344,7 @@ void Connection::beginTransaction()
 {
     if (inTransaction_)
         return;
-    restoreLostSession(*this);
+    restoreLostSession();
     QSqlDatabase db = database();
     if (address_.engine == Engine::SQLite) {
         // Takes the write lock at once: two stations that both read first and then write would otherwise
@@ -406,7 +381,7 @@ void Connection::rollback()
 
 void Connection::execute(const QString& suiteSql)
 {
-    restoreLostSession(*this);
+    restoreLostSession();
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Conexão com o banco de dados fechada."));
     QSqlQuery q(database());

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace mirvo::db {
 
@@ -71,6 +72,12 @@ public:
     // Runs one statement without parameters (schema work, session settings).
     void execute(const QString& suiteSql);
 
+    // A PostgreSQL session the server has ended (a restart, a terminated backend) is opened again here,
+    // outside a transaction, with the session company it had; statements and transactions call it first.
+    // Raises DatabaseError while the server cannot be reached, and tries again at the next call. Inside a
+    // transaction nothing is reopened: the statement fails and the transaction with it.
+    void restoreLostSession();
+
 private:
     void openOrRaise(QSqlDatabase& db, const QString& context);
     void prepareSqliteSession();
@@ -87,6 +94,9 @@ private:
     QString name_;
     std::function<void(Connection&)> afterConnect_;
     bool inTransaction_ = false;
+    // The session company of a session the server ended and that is not open again yet (a failed open
+    // clears the connection's own).
+    std::optional<qint64> lostSessionCompany_;
 };
 
 } // namespace mirvo::db

@@ -3,7 +3,6 @@
 #include "database/Errors.h"
 #include "database/OracleFormat.h"
 #include "database/PreparedQueries.h"
-#include "database/SessionRecovery.h"
 #include "database/SqliteColumnTypes.h"
 
 #include <QRegularExpression>
@@ -233,7 +232,7 @@ QVariant SqlStatement::bindValue(const Parameter& p) const
 void SqlStatement::execute()
 {
     close();
-    restoreLostSession(connection_);
+    connection_.restoreLostSession();
     if (!connection_.isOpen())
         throw DatabaseError(QStringLiteral("Conexão com o banco de dados fechada."));
     const bool reutiliza = connection_.engine() == Engine::PostgreSQL;
