@@ -57,8 +57,12 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
         QStringLiteral("report-startup"),
         QStringLiteral(
             "Mostra o tempo entre Ex_F_ClassificacaoFinal e a janela pronta para o primeiro crachá."));
+    const QCommandLineOption messageLog(
+        QStringLiteral("registro-mensagens"),
+        QStringLiteral("Grava cada mensagem que a estação mostra neste arquivo (uma linha cada) e a fecha."),
+        QStringLiteral("ARQUIVO"));
     parser.addOptions({module, file, server, user, passwordEnv, company, empresa, modal, screenshot,
-                       quitAfter, reportStartup});
+                       quitAfter, reportStartup, messageLog});
     helpText = parser.helpText();
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -82,6 +86,7 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     o.modal = parser.isSet(modal);
     o.screenshotPath = parser.value(screenshot);
     o.reportStartup = parser.isSet(reportStartup);
+    o.messageLog = parser.value(messageLog);
     if (o.connectionFile.isEmpty() == o.serverName.isEmpty()) {
         error = QStringLiteral("Informe --connection-file ou --server (um dos dois).");
         return std::nullopt;

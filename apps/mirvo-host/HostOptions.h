@@ -19,6 +19,7 @@ struct HostOptions
     QString screenshotPath;
     int quitAfterMs = -1;
     bool reportStartup = false; // print how long the station took to become usable
+    QString messageLog;         // write and close every message window (--registro-mensagens)
 };
 
 // Parses the command line; on a usage error returns nullopt with the message in `error`.

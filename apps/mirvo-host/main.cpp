@@ -2,6 +2,7 @@
 // connection text and calls its exports in the host's order.
 #include "HostOptions.h"
 #include "ModuleLibrary.h"
+#include "RegistroMensagens.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -115,6 +116,13 @@ int main(int argc, char** argv)
         connectionText = buildConnectionText(options);
     } catch (const std::runtime_error& e) {
         return reportError(options, QString::fromStdString(e.what()));
+    }
+
+    RegistroMensagens registroMensagens;
+    if (!options.messageLog.isEmpty()) {
+        QString erro;
+        if (!registroMensagens.abre(options.messageLog, erro))
+            return reportError(options, erro);
     }
 
     ModuleLibrary module(options.modulePath.isEmpty() ? ModuleLibrary::defaultPath() : options.modulePath);
