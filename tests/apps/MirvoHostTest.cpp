@@ -105,6 +105,31 @@ TEST_P(MirvoHost, AConnectionErrorIsPrintedAndEndsNonZero)
         << run.err.toStdString();
 }
 
+TEST_P(MirvoHost, WritesEveryMessageTheStationShowsAndDismissesIt)
+{
+    // An empty plant lacks a global setting: the station says so and goes on once the message is closed.
+    const QString registro = dir_.filePath(QStringLiteral("mensagens.txt"));
+    const HostRun run =
+        runHost(login() + QStringList{QStringLiteral("--company"), QStringLiteral("6"),
+                                      QStringLiteral("--registro-mensagens"), registro,
+                                      QStringLiteral("--quit-after"), QStringLiteral("1500")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile arquivo(registro);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QStringList linhas =
+        QString::fromUtf8(arquivo.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(linhas,
+              QStringList{QStringLiteral("Atenção! Parâmetro \"Tipo Sequência Abate\" não informado nas "
+                                         "configurações globais do sistema")});
+
+    const QString semPasta = dir_.filePath(QStringLiteral("nao-existe/mensagens.txt"));
+    const HostRun recusada = runHost(login() + QStringList{QStringLiteral("--registro-mensagens"), semPasta});
+    EXPECT_EQ(recusada.exitCode, 1);
+    EXPECT_TRUE(
+        recusada.err.contains(QStringLiteral("Não foi possível abrir o registro de mensagens ") + semPasta))
+        << recusada.err.toStdString();
+}
+
 MIRVO_INSTANTIATE_FOR_ENGINES(MirvoHost);
 
 TEST(MirvoHostUsage, RefusesAMissingServerAndAMissingModule)
