@@ -30,9 +30,4 @@ QByteArray pacotesCarcaca(const QString& cracha, const QDate& dataAbate, const E
     return pacotes;
 }
 
-QByteArray pacotesOutroEndereco(const QString& endereco)
-{
-    return comando(QStringLiteral("F11"), endereco) + comando(QStringLiteral("F9"));
-}
-
 } // namespace mirvo::soak

@@ -23,8 +23,4 @@ QByteArray pacotesInicio();
 // choices and the save, each packet ended by the carriage return the station splits on.
 QByteArray pacotesCarcaca(const QString& cracha, const QDate& dataAbate, const EscolhasCarcaca& escolhas);
 
-// What the operator sends when the address was refused before the save: the carcass stays open with the
-// address chooser in focus, so another address and the save again.
-QByteArray pacotesOutroEndereco(const QString& endereco);
-
 } // namespace mirvo::soak

@@ -33,7 +33,12 @@ using namespace mirvo::soak;
 constexpr int kCarcacasCI = 20;
 constexpr int kEtiquetasPorCarcaca = 3; // hindquarter, flank, forequarter
 constexpr int kLadosPorCarcaca = 2;     // one classification report per side
-constexpr int kSilencioMs = 400;        // a refusal's messages are all shown within this
+// A refusal's messages are all shown within this; the sanitizers' build of the stations is slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSilencioMs = 2000;
+#else
+constexpr int kSilencioMs = 400;
+#endif
 constexpr int kLimiteCarcacaMs = 60000;
 const QString kEnderecoCheio =
     QStringLiteral("Operação não permitida! O Endereço \"C11-T01\" é do tipo Coletivo");
@@ -184,8 +189,9 @@ TEST_P(Soak, TwoStationsClassifyTheSameLotsThroughTheirReaders)
         for (size_t e = 0; e < 2; ++e)
             estacoes[e]->envia(pacotesCarcaca(leituras[e].cracha, planta.hoje, escolhas));
         aguardaDesfechos(estacoes, leituras, totais, {false, false});
-        // A full address is refused before the save, with the carcass still open: the operator picks the
-        // chamber's next address and saves it again.
+        // A full address: the operator reads the label again with the chamber's next address. Refused before
+        // the save, the carcass is still open and the label goes unread; refused within it, the station
+        // started over and reads it.
         std::array<bool, 2> outroEndereco{false, false};
         for (size_t e = 0; e < 2; ++e) {
             if (leituras[e].gravada || leituras[e].mensagens.isEmpty() ||
@@ -195,7 +201,7 @@ TEST_P(Soak, TwoStationsClassifyTheSameLotsThroughTheirReaders)
             leituras[e].mensagens.clear();
             escolhas.endereco = kEndereco2;
             outroEndereco[e] = true;
-            estacoes[e]->envia(pacotesOutroEndereco(escolhas.endereco));
+            estacoes[e]->envia(pacotesCarcaca(leituras[e].cracha, planta.hoje, escolhas));
         }
         if (outroEndereco[0] || outroEndereco[1])
             aguardaDesfechos(estacoes, leituras, totais, {!outroEndereco[0], !outroEndereco[1]});
