@@ -66,8 +66,11 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
         QStringLiteral("message-log"),
         QStringLiteral("Acrescenta a este arquivo o texto de cada mensagem que a estação mostrar."),
         QStringLiteral("PATH"));
+    const QCommandLineOption dismissMessages(
+        QStringLiteral("dismiss-messages"),
+        QStringLiteral("Com --message-log: fecha cada mensagem logo que registrada, como faria o operador."));
     parser.addOptions({module, file, server, user, passwordEnv, company, empresa, modal, screenshot,
-                       quitAfter, reportStartup, screenshotAtQuit, messageLog});
+                       quitAfter, reportStartup, screenshotAtQuit, messageLog, dismissMessages});
     helpText = parser.helpText();
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -93,6 +96,7 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     o.reportStartup = parser.isSet(reportStartup);
     o.screenshotAtQuit = parser.isSet(screenshotAtQuit);
     o.messageLogPath = parser.value(messageLog);
+    o.dismissMessages = parser.isSet(dismissMessages);
     if (o.connectionFile.isEmpty() == o.serverName.isEmpty()) {
         error = QStringLiteral("Informe --connection-file ou --server (um dos dois).");
         return std::nullopt;

@@ -21,6 +21,7 @@ struct HostOptions
     bool reportStartup = false;    // print how long the station took to become usable
     bool screenshotAtQuit = false; // the screenshot shows the window as --quit-after closes it
     QString messageLogPath;        // every message window's text is appended here
+    bool dismissMessages = false;  // and each message is closed once logged
 };
 
 // Parses the command line; on a usage error returns nullopt with the message in `error`.

@@ -131,7 +131,9 @@ int main(int argc, char** argv)
     std::unique_ptr<MessageLog> messageLog;
     if (!options.messageLogPath.isEmpty()) {
         try {
-            messageLog = std::make_unique<MessageLog>(options.messageLogPath);
+            messageLog = std::make_unique<MessageLog>(options.messageLogPath, options.dismissMessages
+                                                                                  ? MessageLog::Mode::Dismiss
+                                                                                  : MessageLog::Mode::Keep);
         } catch (const std::runtime_error& e) {
             return reportError(options, QString::fromStdString(e.what()));
         }

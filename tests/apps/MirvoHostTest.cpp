@@ -118,6 +118,32 @@ TEST_P(MirvoHost, AConnectionErrorIsPrintedAndEndsNonZero)
         << run.err.toStdString();
 }
 
+TEST_P(MirvoHost, WritesEveryMessageTheStationShowsAndDismissesIt)
+{
+    // An empty plant lacks a global setting: the station says so and goes on once the message is closed.
+    const QString registro = dir_.filePath(QStringLiteral("mensagens.txt"));
+    const HostRun run = runHost(
+        login() + QStringList{QStringLiteral("--company"), QStringLiteral("6"),
+                              QStringLiteral("--message-log"), registro, QStringLiteral("--dismiss-messages"),
+                              QStringLiteral("--quit-after"), QStringLiteral("1500")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile arquivo(registro);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    QStringList linhas = QString::fromUtf8(arquivo.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& linha : linhas)
+        linha.remove(0, 9); // "HH:mm:ss "
+    EXPECT_EQ(linhas,
+              QStringList{QStringLiteral("Atenção! Parâmetro \"Tipo Sequência Abate\" não informado nas "
+                                         "configurações globais do sistema")});
+
+    const QString semPasta = dir_.filePath(QStringLiteral("nao-existe/mensagens.txt"));
+    const HostRun recusada = runHost(login() + QStringList{QStringLiteral("--message-log"), semPasta});
+    EXPECT_EQ(recusada.exitCode, 1);
+    EXPECT_TRUE(
+        recusada.err.contains(QStringLiteral("Não foi possível abrir o registro de mensagens ") + semPasta))
+        << recusada.err.toStdString();
+}
+
 MIRVO_INSTANTIATE_FOR_ENGINES(MirvoHost);
 
 TEST(MirvoHostUsage, RefusesAMissingServerAndAMissingModule)

@@ -78,6 +78,8 @@ Declaracao CapacidadeEndereco();
 Declaracao ProdutoEspecie();
 Declaracao MisturaProdutos();
 Declaracao TravaEndereco(); // the caller appends the dialect's row lock
+// The band flags of the record being saved, as committed; the caller appends the dialect's row lock.
+Declaracao TravaRegistro();
 Declaracao TravaCamara();
 // The weighings of the lot no record has taken, oldest first; porBanda: for band B only records whose
 // band B is classified are takers. The caller appends the dialect's first-free-row lock.

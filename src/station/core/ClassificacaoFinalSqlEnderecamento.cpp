@@ -141,6 +141,15 @@ Declaracao TravaEndereco()
             {{QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), FieldType::Float}}};
 }
 
+Declaracao TravaRegistro()
+{
+    return {QStringLiteral("SELECT NVL(R.CLASSIFICADO, 0) CLASSIFICADO, NVL(R.CLASSIFICADO_BANDA_B, 0) "
+                           "CLASSIFICADO_BANDA_B\n"
+                           "  FROM MIRVO_PEC.REGISTRO_ABATE R\n"
+                           " WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE"),
+            {{QStringLiteral("ID_REGISTRO_ABATE"), FieldType::Float}}};
+}
+
 Declaracao TravaCamara()
 {
     return {QStringLiteral(

@@ -59,6 +59,11 @@ void RegrasGravacao::instala()
 void RegrasGravacao::cds_RegistroBeforePost()
 {
     db::CachedDataSet& registro = nucleo_.dados.cds_Registro;
+    // Another station may have saved this carcass since it was read here: it is not classified twice.
+    if (bandaJaClassificada()) {
+        nucleo_.MensagemAutomatica(QStringLiteral("Crachá inexistente ou Já foi Lido ! "), 0);
+        throw SilentAbort();
+    }
     Escolhas escolhas = resolveEscolhas();
 
     const QVariant endereco = nucleo_.estado.vEndereco;
@@ -92,6 +97,29 @@ void RegrasGravacao::cds_RegistroBeforePost()
     camaraCheia();
     if (registro.value(QStringLiteral("ID_CARCACA_PESAGEM")).toDouble() != 0)
         pesagem_.AtualizaPesagem();
+}
+
+bool RegrasGravacao::bandaJaClassificada()
+{
+    db::Connection& conexao = nucleo_.conexao();
+    db::SqlStatement trava(conexao);
+    // Locked until the save ends: a save of the same record elsewhere waits and then reads it classified.
+    sql::prepara(trava, sql::TravaRegistro(),
+                 conexao.dialect().lockRows(QStringLiteral("R"), QStringLiteral("ID_REGISTRO_ABATE"), false));
+    trava.setParameter(QStringLiteral("ID_REGISTRO_ABATE"),
+                       nucleo_.dados.cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")));
+    trava.execute();
+    if (!trava.next())
+        return false;
+    // The same rule as the record query: the band being saved, both for the whole carcass.
+    const QString& banda = nucleo_.estado.vBanda;
+    const bool a = trava.value(QStringLiteral("CLASSIFICADO")).toInt() != 0;
+    const bool b = trava.value(QStringLiteral("CLASSIFICADO_BANDA_B")).toInt() != 0;
+    if (banda == QStringLiteral("A"))
+        return a;
+    if (banda == QStringLiteral("B"))
+        return b;
+    return a || b;
 }
 
 RegrasGravacao::Escolhas RegrasGravacao::resolveEscolhas()

@@ -40,6 +40,7 @@ private:
         QVariant especie, tipificacao, tipificacaoCarcaca, qualidade, idade;
     };
 
+    bool bandaJaClassificada();
     Escolhas resolveEscolhas();
     void especieDoRegistro(Escolhas& escolhas);
     void regraIdadeDIA(const Escolhas& escolhas);

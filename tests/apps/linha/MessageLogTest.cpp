@@ -15,7 +15,7 @@ TEST(MessageLog, LogsTheMessageWindowsTextAndMessageBoxesOnly)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mensagens.txt"));
     {
-        MessageLog log(path);
+        MessageLog log(path, MessageLog::Mode::Keep);
 
         QDialog station;
         QLabel title(QStringLiteral("Classificação Final"), &station);
@@ -34,13 +34,14 @@ TEST(MessageLog, LogsTheMessageWindowsTextAndMessageBoxesOnly)
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
     // "HH:mm:ss " before each text.
-    EXPECT_EQ(lines[0].mid(9), QStringLiteral("Crachá inexistente ou Já foi Lido !"));
-    EXPECT_EQ(lines[1].mid(9), QStringLiteral("Data inválida"));
+    EXPECT_EQ(lines[0].mid(9), QStringLiteral("Crachá inexistente ou Já foi Lido ! "));
+    EXPECT_EQ(lines[1].mid(9), QStringLiteral("Data\\ninválida"));
 }
 
 TEST(MessageLog, AFileThatCannotBeOpenedIsRefused)
 {
-    EXPECT_THROW(MessageLog(QStringLiteral("/nonexistent/dir/mensagens.txt")), std::runtime_error);
+    EXPECT_THROW(MessageLog(QStringLiteral("/nonexistent/dir/mensagens.txt"), MessageLog::Mode::Keep),
+                 std::runtime_error);
 }
 
 } // namespace

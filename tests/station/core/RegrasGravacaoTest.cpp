@@ -365,6 +365,40 @@ TEST_P(RegrasGravacao, FullChamberRefusesWithOnePlaceLeftAccepted)
     }
 }
 
+TEST_P(RegrasGravacao, ABandAnotherStationSavedSinceTheReadIsRefusedAsAlreadyRead)
+{
+    struct Caso
+    {
+        int sequencia;
+        const char* banda;
+        const char* salvaNaOutraEstacao;
+        bool recusa;
+    };
+    for (const Caso& caso :
+         {Caso{11, "A", "CLASSIFICADO = 1", true}, Caso{12, "B", "CLASSIFICADO_BANDA_B = 1", true},
+          Caso{13, "B", "CLASSIFICADO = 1", false}}) {
+        SCOPED_TRACE(caso.sequencia);
+        abre(caso.sequencia, QLatin1String(caso.banda));
+        atualizaRegistro(caso.sequencia, QLatin1String(caso.salvaNaOutraEstacao));
+        operador().clear();
+        const QString resultado = grava();
+        if (!caso.recusa) {
+            EXPECT_EQ(resultado, kOk);
+            EXPECT_EQ(coluna(caso.sequencia, QStringLiteral("NVL(CLASSIFICADO_BANDA_B,0)")).toInt(), 1);
+            continue;
+        }
+        EXPECT_EQ(resultado, QStringLiteral("Crachá inexistente ou Já foi Lido ! "));
+        ASSERT_EQ(operador().shown().size(), 1u);
+        EXPECT_EQ(operador().shown().back().form, ScriptedOperatorInteraction::Form::AutoClosing);
+        // Nothing of this station's save reached the record: no weighing taken, no choices written.
+        EXPECT_TRUE(coluna(caso.sequencia, QStringLiteral("ID_CARCACA_PESAGEM")).isNull());
+        EXPECT_TRUE(coluna(caso.sequencia, caso.banda == QLatin1String("A")
+                                               ? QStringLiteral("ID_TIPIFICACAO")
+                                               : QStringLiteral("ID_TIPIFICACAO_B"))
+                        .isNull());
+    }
+}
+
 MIRVO_INSTANTIATE_FOR_ENGINES(RegrasGravacao);
 
 } // namespace
