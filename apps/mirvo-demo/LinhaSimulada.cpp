@@ -97,9 +97,14 @@ QByteArray pacoteCracha(const QString& cracha, const QDate& dataAbate, const QSt
     return codigo.toLatin1() + '\r';
 }
 
+QByteArray pacoteComando(const QString& codigo, const QString& chave)
+{
+    return (QStringLiteral("A") + codigo + chave).toLatin1() + '\r';
+}
+
 QByteArray pacoteGrava()
 {
-    return QByteArrayLiteral("AF9\r");
+    return pacoteComando(QStringLiteral("F9"));
 }
 
 std::vector<EnvioLinha> planoLinha(const std::vector<MeiaCarcaca>& pendentes, const QDate& dataAbate,

@@ -33,8 +33,11 @@ QSet<QString> crachasDoDia(db::Connection& conexao, qint64 empresa, const QDate&
 
 // The label's barcode as the reader sends it: badge, date as ddMMyyyy, the band letter of a half, CR.
 QByteArray pacoteCracha(const QString& cracha, const QDate& dataAbate, const QString& banda);
-// The save code as a serial packet: the reader's packets reach the command interpreter only when the
-// first character the badge filter keeps is a letter, so the prefix is "A".
+// A command code (a function key's code and the key it searches a chooser by) as a serial packet: the
+// reader's packets reach the command interpreter only when the first character the badge filter keeps is a
+// letter, so the prefix is "A" where a typing reader types "X".
+QByteArray pacoteComando(const QString& codigo, const QString& chave = {});
+// The save code.
 QByteArray pacoteGrava();
 
 struct OpcoesLinha

@@ -12,8 +12,9 @@
 
 namespace {
 
-// The station's own window is a dialog too: only message boxes and the suite's message window, whose text
-// is its panel "Panel1", are messages. Empty when the window is none of them.
+// The station's window and its search windows are dialogs too: only message boxes and the suite's message
+// window are messages; the message window shows its text in one of its labels, which one depending on the
+// kind of message. Empty when the window is none of them.
 QString messageText(QObject* window)
 {
     if (auto* box = qobject_cast<QMessageBox*>(window)) {
@@ -23,10 +24,13 @@ QString messageText(QObject* window)
         return text;
     }
     auto* dialog = qobject_cast<QDialog*>(window);
-    if (!dialog || !dialog->isWindow())
+    if (!dialog || !dialog->isWindow() || !dialog->inherits("mirvo::ui::TF_Mensagem7"))
         return {};
-    const auto* panel = dialog->findChild<QLabel*>(QStringLiteral("Panel1"));
-    return panel ? panel->text() : QString();
+    QStringList texts;
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->isVisibleTo(dialog) && !label->text().isEmpty())
+            texts << label->text();
+    return texts.join(QStringLiteral(" | "));
 }
 
 QString escaped(QString text)
@@ -50,23 +54,24 @@ MessageLog::MessageLog(const QString& path, Mode mode) : file_(path), mode_(mode
 
 bool MessageLog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Show)
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
         return false;
-    const QString text = messageText(watched);
-    if (text.isEmpty())
-        return false;
-    const QString line =
-        QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + escaped(text) + '\n';
-    file_.write(line.toUtf8());
-    file_.flush();
-    if (mode_ == Mode::Dismiss) {
-        // After the window's own show steps, inside the loop that waits for it.
-        QPointer<QWidget> message = static_cast<QWidget*>(watched);
-        QTimer::singleShot(0, this, [this, message] {
-            if (message && message->isVisible())
-                dismiss(message);
-        });
-    }
+    // The message window gets its text in its own show steps: read it when they are done, inside the loop
+    // that waits for the window.
+    QPointer<QWidget> window = static_cast<QWidget*>(watched);
+    QTimer::singleShot(0, this, [this, window] {
+        if (!window || !window->isVisible())
+            return;
+        const QString text = messageText(window);
+        if (text.isEmpty())
+            return;
+        const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') +
+                             escaped(text) + QLatin1Char('\n');
+        file_.write(line.toUtf8());
+        file_.flush();
+        if (mode_ == Mode::Dismiss)
+            dismiss(window);
+    });
     return false;
 }
 

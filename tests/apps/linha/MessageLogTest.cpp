@@ -1,6 +1,8 @@
 // The host's message log: the station's message window and message boxes are logged, other dialogs not.
 #include "MessageLog.h"
+#include "ui/Mensagem7.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -10,24 +12,28 @@
 
 namespace {
 
-TEST(MessageLog, LogsTheMessageWindowsTextAndMessageBoxesOnly)
+TEST(MessageLog, LogsTheStationsMessageWindowAndMessageBoxesOnly)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mensagens.txt"));
     {
         MessageLog log(path, MessageLog::Mode::Keep);
 
-        QDialog station;
-        QLabel title(QStringLiteral("Classificação Final"), &station);
-        station.show();
-
-        QDialog message;
-        QLabel panel(QStringLiteral("Crachá inexistente ou Já foi Lido ! "), &message);
+        // A search window has a panel named "Panel1" too, and is no message.
+        QDialog search;
+        QLabel panel(QStringLiteral("Pesquisa"), &search);
         panel.setObjectName(QStringLiteral("Panel1"));
+        search.show();
+        QCoreApplication::processEvents();
+
+        mirvo::ui::TF_Mensagem7 message;
+        message.Panel1->setText(QStringLiteral("Crachá inexistente ou Já foi Lido ! "));
         message.show();
+        QCoreApplication::processEvents();
 
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Atenção"), QStringLiteral("Data\ninválida"));
         box.show();
+        QCoreApplication::processEvents();
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
