@@ -14,11 +14,11 @@ engines=(${MIRVO_BENCH_ENGINES:-sqlite postgresql})
 out=$root/build-bench
 mkdir -p "$out/plantas" "$out/resultados"
 
-scripts/setup.sh
+scripts/setup.sh >&2
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRVO_BUILD_BENCHMARKS=ON -DMIRVO_BUILD_TESTS=OFF \
   >/dev/null
-cmake --build "$out" --target mirvo-demo bench_station bench_station_gravacao bench_segunda_via bench_comandos
+cmake --build "$out" --target mirvo-demo bench_station bench_station_gravacao bench_segunda_via bench_comandos >&2
 
 # The plants' day, so every run reads the same "today".
 export MIRVO_DB_CLOCK="2026-12-16 10:00:00"
@@ -71,20 +71,26 @@ copy() { # engine address -> address of a fresh copy
   fi
 }
 
-run() { # engine size program [filter]
-  local engine=$1 size=$2 program=$3 filter=${4:-.}
+run() { # engine size program [filter [part]]
+  local engine=$1 size=$2 program=$3 filter=${4:-.} part=${5:-all}
   local address
   address=$(copy "$engine" "$(plant "$engine" "$size")")
   MIRVO_BENCH_DATABASE=$address MIRVO_BENCH_PASSWORD=mirvo-test \
     "$out/benchmarks/station/$program" --benchmark_filter="$filter" --benchmark_format=json \
-    --benchmark_out="$out/resultados/$engine-$size-$program.json" --benchmark_out_format=json >/dev/null
+    --benchmark_out="$out/resultados/$engine-$size-$program-$part.json" --benchmark_out_format=json >/dev/null
 }
 
+rm -f "$out"/resultados/*.json
 for engine in "${engines[@]}"; do
   for size in "${sizes[@]}"; do
     echo "running on $engine, $size history records" >&2
     run "$engine" "$size" bench_station
-    run "$engine" "$size" bench_station_gravacao
+    # Each save benchmark classifies today's carcasses: each gets a fresh copy of the plant.
+    part=0
+    for filter in '^BM_PacoteAteEtiquetasEReinicio' '^BM_CommitMinimo' '^BM_FluxoCompleto/servico:-1/' \
+                  '^BM_FluxoCompleto/servico:0/' '^BM_FluxoCompleto/servico:1/' '^BM_FluxoCompleto/servico:2/'; do
+      run "$engine" "$size" bench_station_gravacao "$filter" $((part += 1))
+    done
     MIRVO_BENCH_PRINTER_PORT=0 run "$engine" "$size" bench_segunda_via
     run "$engine" "$size" bench_comandos
   done
