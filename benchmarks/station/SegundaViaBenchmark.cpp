@@ -1,7 +1,7 @@
 // Time of a second copy: from the second-copy dialog confirmed with a typed badge (the badge check, the
 // layout check, the label engine) to the last byte of the labels on a raw printer listening on 127.0.0.1
-// (port 9100, or MIRVO_BENCH_PRINTER_PORT; 0 takes a free one), on MIRVO_BENCH_DATABASE or a small demo plant. The engine's 200 ms pause after
-// each copy is part of what the operator waits for. Run:
+// (port 9100, or MIRVO_BENCH_PRINTER_PORT; 0 takes a free one), on MIRVO_BENCH_DATABASE or a small demo
+// plant. The engine's 200 ms pause after each copy is part of what the operator waits for. Run:
 //   build/benchmarks/station/bench_segunda_via
 #include "database/Connection.h"
 #include "database/DemoPlant.h"
