@@ -5,6 +5,7 @@
 #include "database/OracleFormat.h"
 #include "database/PreparedQueries.h"
 #include "database/SqliteFunctions.h"
+#include "database/SqliteLockWait.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -237,6 +238,7 @@ void Connection::prepareSqliteSession()
         throw DatabaseError(QStringLiteral("Driver SQLite sem acesso ao manipulador nativo."));
     sqlite3* native = *static_cast<sqlite3* const*>(handle.constData());
     registerSqliteFunctions(native, session_.get());
+    waitForLocksInShortSteps(native);
     // Oracle compares LIKE patterns with case; WAL lets readers work while the station writes; FULL waits
     // for the disk at each commit, so a save the operator saw confirmed and labelled survives a power cut.
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=FULL",

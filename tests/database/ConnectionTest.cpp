@@ -8,7 +8,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <thread>
 
 using namespace mirvo;
 using mirvo::test::ScratchDatabase;
@@ -169,6 +173,43 @@ TEST_P(ConnectionOnEngine, RollbackUndoesWritesAndCommitKeepsThem)
     insert.execute();
     connection_->commit();
     EXPECT_EQ(count(), 1);
+}
+
+// Another program holds the file's write lock for a while (the report sender, a second station): the
+// station's transaction starts as soon as the lock is free, not at SQLite's next coarse retry (which
+// after 55 ms of waiting comes 23 ms late).
+TEST(ConnectionSqliteLock, ATransactionStartsRightAfterAnotherWriterReleasesTheLock)
+{
+    using Clock = std::chrono::steady_clock;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("travado.db"));
+    db::Connection station({QStringLiteral("sqlite:") + path, {}, {}});
+    station.open(db::OpenMode::CreateIfMissing);
+    station.execute(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+
+    std::promise<void> locked;
+    std::promise<Clock::time_point> released;
+    std::thread writer([&] {
+        sqlite3* other = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &other);
+        const bool held = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(55));
+        released.set_value(Clock::now());
+        if (held)
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    locked.get_future().wait();
+    station.beginTransaction();
+    const Clock::time_point started = Clock::now();
+    writer.join();
+    station.execute(QStringLiteral("INSERT INTO T VALUES (1)"));
+    station.commit();
+
+    const auto late = started - released.get_future().get();
+    EXPECT_GT(late.count(), 0) << "the transaction started while the other writer held the lock";
+    EXPECT_LT(late, std::chrono::milliseconds(10));
 }
 
 MIRVO_INSTANTIATE_FOR_ENGINES(ConnectionOnEngine);
