@@ -73,11 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static db::SessionState sessao;
     static sqlite3* const db = banco(sessao);
+    // Each call prepared once and reused: preparing costs more than most calls.
+    static const std::array<sqlite3_stmt*, kChamadas.size()> preparados = [] {
+        std::array<sqlite3_stmt*, kChamadas.size()> todos{};
+        for (size_t i = 0; i < kChamadas.size(); ++i)
+            MIRVO_FUZZ_EXIGE(sqlite3_prepare_v2(db, kChamadas[i], -1, &todos[i], nullptr) == SQLITE_OK);
+        return todos;
+    }();
     FuzzedDataProvider entrada(data, size);
     while (entrada.remaining_bytes() > 0) {
-        const char* sql = kChamadas[entrada.ConsumeIntegralInRange<size_t>(0, kChamadas.size() - 1)];
-        sqlite3_stmt* comando = nullptr;
-        MIRVO_FUZZ_EXIGE(sqlite3_prepare_v2(db, sql, -1, &comando, nullptr) == SQLITE_OK);
+        sqlite3_stmt* const comando =
+            preparados[entrada.ConsumeIntegralInRange<size_t>(0, kChamadas.size() - 1)];
         for (int i = 1; i <= sqlite3_bind_parameter_count(comando); ++i)
             liga(comando, i, entrada);
         const int passo = sqlite3_step(comando);
@@ -86,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const unsigned char* texto = sqlite3_column_text(comando, 0);
             MIRVO_FUZZ_EXIGE(texto == nullptr || sqlite3_column_bytes(comando, 0) <= 1000000);
         }
-        sqlite3_finalize(comando);
+        sqlite3_reset(comando);
+        sqlite3_clear_bindings(comando);
     }
     return 0;
 }

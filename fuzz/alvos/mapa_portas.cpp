@@ -5,6 +5,7 @@
 #include "host/SerialPortMap.h"
 #include "labels/PrinterPortMap.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -13,7 +14,10 @@ using namespace mirvo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir pasta;
+    // In memory where the system has it: the settings files are written with a flush to disk each time.
+    static QTemporaryDir pasta(QDir(QStringLiteral("/dev/shm")).exists()
+                                   ? QStringLiteral("/dev/shm/fuzz-mapa-portas-XXXXXX")
+                                   : QDir::tempPath() + QStringLiteral("/fuzz-mapa-portas-XXXXXX"));
     MIRVO_FUZZ_EXIGE(pasta.isValid());
     FuzzedDataProvider entrada(data, size);
     const std::string alvo = entrada.ConsumeRandomLengthString(80);
