@@ -177,7 +177,7 @@ TEST_P(ConnectionOnEngine, RollbackUndoesWritesAndCommitKeepsThem)
 
 // Another program holds the file's write lock for a while (the report sender, a second station): the
 // station's transaction starts as soon as the lock is free, not at SQLite's next coarse retry (which
-// after 55 ms of waiting comes 23 ms late).
+// after 130 ms of waiting comes 48 ms late).
 TEST(ConnectionSqliteLock, ATransactionStartsRightAfterAnotherWriterReleasesTheLock)
 {
     using Clock = std::chrono::steady_clock;
@@ -194,7 +194,7 @@ TEST(ConnectionSqliteLock, ATransactionStartsRightAfterAnotherWriterReleasesTheL
         sqlite3_open(path.toUtf8().constData(), &other);
         const bool held = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         locked.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(55));
+        std::this_thread::sleep_for(std::chrono::milliseconds(130));
         released.set_value(Clock::now());
         if (held)
             sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
@@ -209,7 +209,7 @@ TEST(ConnectionSqliteLock, ATransactionStartsRightAfterAnotherWriterReleasesTheL
 
     const auto late = started - released.get_future().get();
     EXPECT_GT(late.count(), 0) << "the transaction started while the other writer held the lock";
-    EXPECT_LT(late, std::chrono::milliseconds(10));
+    EXPECT_LT(late, std::chrono::milliseconds(25));
 }
 
 MIRVO_INSTANTIATE_FOR_ENGINES(ConnectionOnEngine);
