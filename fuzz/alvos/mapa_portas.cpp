@@ -36,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (labels::PrinterPortMap::refusalOfMapEntry(textoAlvo).isEmpty()) {
         aceitaErroDoOperador([&] {
-            const labels::PortTarget lido = labels::PrinterPortMap::parseTarget(textoAlvo);
+            labels::PrinterPortMap::parseTarget(textoAlvo);
             labels::PrinterPortMap mapa;
             mapa.setPort(QStringLiteral("LPT1"), textoAlvo);
             const QString salvo = pasta.filePath(QStringLiteral("salvo.ini"));
             mapa.saveTo(salvo);
             const labels::PrinterPortMap relido = labels::PrinterPortMap::fromSettingsFile(salvo);
-            MIRVO_FUZZ_EXIGE(relido.resolve(QStringLiteral("LPT1")) == lido);
+            MIRVO_FUZZ_EXIGE(relido.resolve(QStringLiteral("LPT1")) == mapa.resolve(QStringLiteral("LPT1")));
         });
     }
     return 0;

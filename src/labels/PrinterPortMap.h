@@ -60,8 +60,9 @@ public:
     // Writes the map to an INI file (used by tests and by an administrator's first set-up).
     void saveTo(const QString& path) const;
 
-    // Maps one port name (exact, upper case as the station lists it) to a target text.
-    void setPort(const QString& name, const QString& target) { ports_.insert(name, target); }
+    // Maps one port name (exact, upper case as the station lists it) to a target text, without the blanks
+    // around it, as the file it is saved to gives it back.
+    void setPort(const QString& name, const QString& target) { ports_.insert(name, target.trimmed()); }
     QString portTargetText(const QString& name) const { return ports_.value(name, name); }
 
     // Resolves a port name for labels. Graphics (GRF) send "PRN" to the default-printer job as well.

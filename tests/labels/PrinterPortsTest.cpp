@@ -297,6 +297,15 @@ TEST(PrinterPortMapTest, LinuxDefaultsAndSettingsFile)
     const PrinterPortMap reread = PrinterPortMap::fromSettingsFile(saved);
     EXPECT_EQ(reread.resolve(QStringLiteral("LPT1")), fromFile.resolve(QStringLiteral("LPT1")));
     EXPECT_EQ(reread.ansiCodePage(), QStringLiteral("IBM850"));
+
+    // A target set with blanks around it is kept as the file gives it back.
+    PrinterPortMap typed;
+    typed.setPort(QStringLiteral("LPT3"), QStringLiteral("  /dev/usb/lp0 "));
+    EXPECT_EQ(typed.resolve(QStringLiteral("LPT3")),
+              (PortTarget{Kind::Device, QStringLiteral("/dev/usb/lp0"), {}, 0}));
+    typed.saveTo(saved);
+    EXPECT_EQ(PrinterPortMap::fromSettingsFile(saved).resolve(QStringLiteral("LPT3")),
+              typed.resolve(QStringLiteral("LPT3")));
 }
 
 TEST(PrinterPortMapTest, TargetTexts)
