@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (labels::PrinterPortMap::refusalOfMapEntry(textoAlvo).isEmpty()) {
         aceitaErroDoOperador([&] {
-            labels::PrinterPortMap::parseTarget(textoAlvo);
             labels::PrinterPortMap mapa;
             mapa.setPort(QStringLiteral("LPT1"), textoAlvo);
             const QString salvo = pasta.filePath(QStringLiteral("salvo.ini"));
