@@ -1,8 +1,11 @@
 #include "database/PreparedQueries.h"
 
+#include "database/SqlStatement.h"
+
 #include <QSqlQuery>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace mirvo::db::prepared {
 
@@ -13,6 +16,7 @@ namespace {
 constexpr size_t kPorConexao = 256;
 
 using Consultas = std::multimap<QString, std::unique_ptr<QSqlQuery>>;
+using Tipos = std::map<std::pair<QString, std::vector<FieldType>>, std::vector<FieldType>>;
 
 std::mutex& guarda()
 {
@@ -24,6 +28,12 @@ std::map<QString, Consultas>& conexoes()
 {
     static std::map<QString, Consultas> c;
     return c;
+}
+
+std::map<QString, Tipos>& tiposPorConexao()
+{
+    static std::map<QString, Tipos> t;
+    return t;
 }
 
 } // namespace
@@ -62,12 +72,35 @@ void drop(const QString& connectionName)
     {
         const std::lock_guard<std::mutex> lock(guarda());
         const auto conexao = conexoes().find(connectionName);
+        tiposPorConexao().erase(connectionName);
         if (conexao == conexoes().end())
             return;
         consultas = std::move(conexao->second);
         conexoes().erase(conexao);
     }
     // Destroyed here, while the connection is still open: each deallocates its statement.
+}
+
+std::optional<std::vector<FieldType>> resultTypes(const QString& connectionName, const QString& sql,
+                                                  const std::vector<FieldType>& parameterTypes)
+{
+    const std::lock_guard<std::mutex> lock(guarda());
+    const auto conexao = tiposPorConexao().find(connectionName);
+    if (conexao == tiposPorConexao().end())
+        return std::nullopt;
+    const auto tipos = conexao->second.find({sql, parameterTypes});
+    if (tipos == conexao->second.end())
+        return std::nullopt;
+    return tipos->second;
+}
+
+void keepResultTypes(const QString& connectionName, const QString& sql,
+                     const std::vector<FieldType>& parameterTypes, const std::vector<FieldType>& types)
+{
+    const std::lock_guard<std::mutex> lock(guarda());
+    Tipos& tipos = tiposPorConexao()[connectionName];
+    if (tipos.size() < kPorConexao)
+        tipos.emplace(std::make_pair(sql, parameterTypes), types);
 }
 
 } // namespace mirvo::db::prepared

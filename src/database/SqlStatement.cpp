@@ -235,9 +235,7 @@ void SqlStatement::execute()
     connection_.restoreLostSession();
     if (!connection_.isOpen())
         throw DatabaseError(QStringLiteral("Conexão com o banco de dados fechada."));
-    const bool reutiliza = connection_.engine() == Engine::PostgreSQL;
-    if (reutiliza)
-        query_ = prepared::take(connection_.database().connectionName(), prepared_.sql);
+    query_ = prepared::take(connection_.database().connectionName(), prepared_.sql);
     if (!query_) {
         query_ = std::make_unique<QSqlQuery>(connection_.database());
         query_->setForwardOnly(true);
@@ -291,11 +289,17 @@ void SqlStatement::describeColumns()
         const bool expressions = std::any_of(columns_.begin(), columns_.end(),
                                              [](const Column& c) { return c.type == FieldType::Unknown; });
         if (expressions && stmt) {
-            // The reading depends only on the text and the parameter types: a reopened statement reuses it.
+            // The reading depends only on the text and the parameter types: a reopened statement, or
+            // another one of the same text on this connection, reuses it.
             const std::vector<FieldType> parameterTypes = placeholderTypes();
             if (!inferredTypes_ || inferredFor_ != parameterTypes) {
-                inferredTypes_ =
-                    sqliteExpressionTypes(sqlite3_db_handle(stmt), prepared_.sql, parameterTypes);
+                const QString conexao = connection_.database().connectionName();
+                inferredTypes_ = prepared::resultTypes(conexao, prepared_.sql, parameterTypes);
+                if (!inferredTypes_) {
+                    inferredTypes_ =
+                        sqliteExpressionTypes(sqlite3_db_handle(stmt), prepared_.sql, parameterTypes);
+                    prepared::keepResultTypes(conexao, prepared_.sql, parameterTypes, *inferredTypes_);
+                }
                 inferredFor_ = parameterTypes;
             }
             const std::vector<FieldType>& inferred = *inferredTypes_;
@@ -407,8 +411,8 @@ void SqlStatement::close()
         query_->finish();
         // A query whose last execution succeeded is prepared for the next run of the same SQL.
         // Not a query of a session the server ended and the connection opened again since.
-        if (connection_.engine() == Engine::PostgreSQL && query_->lastError().type() == QSqlError::NoError &&
-            connection_.isOpen() && query_->driver() == connection_.database().driver())
+        if (query_->lastError().type() == QSqlError::NoError && connection_.isOpen() &&
+            query_->driver() == connection_.database().driver())
             prepared::give(connection_.database().connectionName(), prepared_.sql, std::move(query_));
         query_.reset();
     }
