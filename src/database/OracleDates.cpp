@@ -1,3 +1,4 @@
+#include "database/OracleDayTime.h"
 #include "database/OracleFormat.h"
 
 #include <QStringList>
@@ -58,8 +59,9 @@ const QStringList& elements()
 // The element at position i of the mask, as written there (its letter case matters), or empty.
 QString elementAt(const QString& mask, qsizetype i)
 {
+    const QStringView rest = QStringView(mask).mid(i);
     for (const QString& e : elements())
-        if (mask.mid(i, e.size()).compare(e, Qt::CaseInsensitive) == 0)
+        if (rest.startsWith(e, Qt::CaseInsensitive))
             return mask.mid(i, e.size());
     return {};
 }
@@ -120,9 +122,12 @@ std::optional<DateLanguage> parseDateLanguage(const QString& setting)
 
 QString formatDate(const QDateTime& value, const QString& mask, DateLanguage language)
 {
+    return formatDate(value.date(), value.time(), mask, language);
+}
+
+QString formatDate(const QDate& d, const QTime& t, const QString& mask, DateLanguage language)
+{
     const Names& names = namesOf(language);
-    const QDate d = value.date();
-    const QTime t = value.time();
     const int dayOfWeek = d.dayOfWeek() % 7; // Sunday 0, as the Brazilian territory counts
     bool fill = false;
     QString out;

@@ -1,9 +1,12 @@
 #include "database/OracleFormat.h"
+#include "database/OracleDayTime.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace mirvo::db::oracle {
 
@@ -240,8 +243,44 @@ QString canonicalDateTime(const QDateTime& value)
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-std::optional<QDateTime> parseCanonicalDateTime(const QString& text)
+namespace {
+
+// The number of the digits at [from, from + count) of a text, or -1 where one of them is not a digit.
+int digitsAt(QStringView text, qsizetype from, qsizetype count)
 {
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<std::pair<QDate, QTime>> parseCanonicalDayAndTime(const QString& text)
+{
+    // Nearly every value is the engine's own canonical text, read here for each row of a list.
+    const QStringView v(text);
+    const bool canonical =
+        v.size() == 19 && v[4] == u'-' && v[7] == u'-' && v[10] == u' ' && v[13] == u':' && v[16] == u':';
+    if (canonical || (v.size() == 10 && v[4] == u'-' && v[7] == u'-')) {
+        const int fields[] = {digitsAt(v, 0, 4),
+                              digitsAt(v, 5, 2),
+                              digitsAt(v, 8, 2),
+                              canonical ? digitsAt(v, 11, 2) : 0,
+                              canonical ? digitsAt(v, 14, 2) : 0,
+                              canonical ? digitsAt(v, 17, 2) : 0};
+        if (std::none_of(std::begin(fields), std::end(fields), [](int f) { return f < 0; })) {
+            const QDate date(fields[0], fields[1], fields[2]);
+            const QTime time(fields[3], fields[4], fields[5]);
+            if (!date.isValid() || !time.isValid())
+                return std::nullopt;
+            return std::make_pair(date, time);
+        }
+    }
     static const QRegularExpression pattern(
         QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
     const auto m = pattern.match(text.trimmed());
@@ -251,7 +290,15 @@ std::optional<QDateTime> parseCanonicalDateTime(const QString& text)
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time);
+    return std::make_pair(date, time);
+}
+
+std::optional<QDateTime> parseCanonicalDateTime(const QString& text)
+{
+    const auto parts = parseCanonicalDayAndTime(text);
+    if (!parts)
+        return std::nullopt;
+    return QDateTime(parts->first, parts->second);
 }
 
 double monthsBetween(const QDateTime& first, const QDateTime& second)

@@ -1,5 +1,6 @@
 #include "database/SqliteFunctionValues.h"
 
+#include "database/OracleDayTime.h"
 #include "database/OracleFormat.h"
 #include "database/SessionState.h"
 
@@ -63,6 +64,13 @@ std::optional<QDateTime> dateArg(sqlite3_value* v)
     if (isNull(v) || isNumeric(v))
         return std::nullopt;
     return oracle::parseCanonicalDateTime(textOf(v));
+}
+
+std::optional<std::pair<QDate, QTime>> dayAndTimeArg(sqlite3_value* v)
+{
+    if (isNull(v) || isNumeric(v))
+        return std::nullopt;
+    return oracle::parseCanonicalDayAndTime(textOf(v));
 }
 
 void resultText(sqlite3_context* ctx, const QString& s)

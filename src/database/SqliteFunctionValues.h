@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 #include <sqlite3.h>
+#include <utility>
 
 namespace mirvo::db {
 
@@ -22,6 +23,8 @@ QString numberText(sqlite3_value* v);
 std::optional<QString> stringArg(sqlite3_value* v);
 std::optional<double> numberArg(sqlite3_value* v);
 std::optional<QDateTime> dateArg(sqlite3_value* v);
+// The same, as a day and a time of day: for functions that only read the date's fields.
+std::optional<std::pair<QDate, QTime>> dayAndTimeArg(sqlite3_value* v);
 void resultText(sqlite3_context* ctx, const QString& s);
 void resultDate(sqlite3_context* ctx, const QDateTime& d);
 void resultError(sqlite3_context* ctx, const QString& message);

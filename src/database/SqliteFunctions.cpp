@@ -1,6 +1,7 @@
 #include "database/SqliteFunctions.h"
 
 #include "database/Dialect.h"
+#include "database/OracleDayTime.h"
 #include "database/OracleFormat.h"
 #include "database/SessionState.h"
 #include "database/SqliteFunctionValues.h"
@@ -305,7 +306,7 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     const std::optional<QString> nls = argc > 2 ? stringArg(argv[2]) : std::nullopt;
-    if (const auto date = dateArg(argv[0])) {
+    if (const auto date = dayAndTimeArg(argv[0])) {
         auto language = session(ctx)->dateLanguage;
         if (nls) {
             const auto asked = oracle::parseDateLanguage(*nls);
@@ -315,8 +316,8 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             }
             language = *asked;
         }
-        resultText(
-            ctx, oracle::formatDate(*date, mask->isEmpty() ? QStringLiteral("DD/MM/YYYY") : *mask, language));
+        resultText(ctx, oracle::formatDate(date->first, date->second,
+                                           mask->isEmpty() ? QStringLiteral("DD/MM/YYYY") : *mask, language));
         return;
     }
     auto characters = oracle::defaultNumericCharacters();

@@ -1,4 +1,5 @@
 #include "database/OracleFormat.h"
+#include "database/OracleDayTime.h"
 
 #include "support/QtPrinters.h"
 
@@ -108,6 +109,35 @@ TEST(OracleDateFormat, TruncatesToOraclesUnits)
         EXPECT_EQ(oracle::truncateDate(t, QString::fromLatin1(unit)), expected) << unit;
     EXPECT_FALSE(oracle::truncateDate(t, QStringLiteral("XX")));
     EXPECT_FALSE(oracle::truncateDate(t, QString()));
+}
+
+// The engine's own text, read for every row of a list, and the other forms a client of the file may write.
+TEST(OracleCanonicalDates, ReadsTheStoredTextsAndRefusesTheRest)
+{
+    const std::pair<const char*, QDateTime> valid[] = {
+        {"2026-12-16 07:08:09", QDateTime(QDate(2026, 12, 16), QTime(7, 8, 9))},
+        {"2024-02-29 23:59:59", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))},
+        {"2026-12-16", QDateTime(QDate(2026, 12, 16), QTime(0, 0))},
+        {" 2026-12-16 07:08:09 ", QDateTime(QDate(2026, 12, 16), QTime(7, 8, 9))},
+        {"2026-12-16T07:08:09.250", QDateTime(QDate(2026, 12, 16), QTime(7, 8, 9))},
+        {"2026-12-16 07:08", QDateTime(QDate(2026, 12, 16), QTime(7, 8))},
+    };
+    for (const auto& [text, expected] : valid) {
+        EXPECT_EQ(oracle::parseCanonicalDateTime(QString::fromLatin1(text)), expected) << text;
+        const auto parts = oracle::parseCanonicalDayAndTime(QString::fromLatin1(text));
+        ASSERT_TRUE(parts) << text;
+        EXPECT_EQ(parts->first, expected.date()) << text;
+        EXPECT_EQ(parts->second, expected.time()) << text;
+    }
+    for (const char* text :
+         {"2025-02-29 10:00:00", "2026-12-16 24:00:00", "2026-13-01", "2026-12-1x", "2026-12-16 07:08:0x",
+          "2026/12/16 07:08:09", "16/12/2026", "", "2026-12-16 7:08:09"}) {
+        EXPECT_FALSE(oracle::parseCanonicalDateTime(QString::fromLatin1(text))) << text;
+        EXPECT_FALSE(oracle::parseCanonicalDayAndTime(QString::fromLatin1(text))) << text;
+    }
+    EXPECT_EQ(
+        oracle::formatDate(QDate(2026, 12, 16), QTime(7, 8, 9), QStringLiteral("DD/MM/YYYY HH24:MI:SS")),
+        QStringLiteral("16/12/2026 07:08:09"));
 }
 
 TEST(OracleMonthsBetween, FollowsOraclesRule)
