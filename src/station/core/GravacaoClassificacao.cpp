@@ -249,7 +249,10 @@ QString GravacaoClassificacao::transacao(const QDate& dataAbate)
             posGravacao_.vConfirmaTransacao = true;
             registro.post();
             if (posGravacao_.vConfirmaTransacao && !nucleo_.estado.vErro) {
-                registro.applyUpdates(-1);
+                // Applied again only for what the after-post apply left: otherwise its after-apply would
+                // read every list and the chamber display again for the same rows.
+                if (posGravacao_.segundaAplicacaoMuda())
+                    registro.applyUpdates(-1);
                 transacao.commit();
                 confirmada = true;
             }

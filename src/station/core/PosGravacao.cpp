@@ -64,6 +64,7 @@ QDate PosGravacao::data() const
 void PosGravacao::cds_RegistroAfterPost()
 {
     vConfirmaTransacao = true;
+    motivoGravado_ = false;
     nucleo_.estado.vCodigoBarraUSB.clear();
     nucleo_.dados.cds_Registro.applyUpdates(-1);
     // A refused record undoes the whole save: nothing more is asked or checked for it.
@@ -140,8 +141,14 @@ void PosGravacao::validaDestinoCamara()
         visao_.focaEscolhaEndereco();
         return;
     }
+    motivoGravado_ = true;
     if (!motivoDesclassificacao || !motivoDesclassificacao(prioridade - 1, sigla))
         vConfirmaTransacao = false;
+}
+
+bool PosGravacao::segundaAplicacaoMuda() const
+{
+    return nucleo_.dados.cds_Registro.changeCount() > 0 || motivoGravado_;
 }
 
 void PosGravacao::cds_RegistroAfterApply()

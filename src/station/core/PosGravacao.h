@@ -51,6 +51,9 @@ public:
     void cds_RegistroAfterApply();
     db::ReconcileAction cds_RegistroReconcileError(const db::ReconcileError& erro);
     void AtualizaPaineisClassificados();
+    // Whether the save's second apply would show anything the after-post apply did not: changes still
+    // pending, or anomaly rows the disqualification dialog may have written since.
+    bool segundaAplicacaoMuda() const;
 
 private:
     QDate data() const;
@@ -59,6 +62,7 @@ private:
 
     NucleoEstacao& nucleo_;
     VisaoPosGravacao& visao_;
+    bool motivoGravado_ = false; // the disqualification dialog was opened after the last apply
 };
 
 } // namespace mirvo::station

@@ -168,6 +168,30 @@ TEST_P(PosGravacao, AfterApplyShowsTheAddressAndRefreshesTheLists)
     EXPECT_EQ(nucleo().dados.CDS_CarcacasClassificadas.value(QStringLiteral("SEQUENCIA_ABATE")).toInt(), 15);
 }
 
+// The save's second apply refreshes the lists only when the reason dialog may have written since the first.
+TEST_P(PosGravacao, TheListsAreReadAgainOnlyAfterTheReasonDialog)
+{
+    int leituras = 0;
+    mirvo::db::CachedDataSet& lista = nucleo().dados.CDS_CarcacasClassificadas;
+    const auto anterior = lista.beforeOpen;
+    lista.beforeOpen = [&](mirvo::db::CachedDataSet& d) {
+        ++leituras;
+        anterior(d);
+    };
+    destinoPost = kChina;
+    EXPECT_EQ(grava(QStringLiteral("001505122025A")), DesfechoGravacao::Gravado);
+    EXPECT_EQ(leituras, 1);
+    EXPECT_EQ(lista.value(QStringLiteral("SEQUENCIA_ABATE")).toInt(), 15);
+
+    armazenado(10, kHilton);
+    operador().answerNext(true);
+    leituras = 0;
+    EXPECT_EQ(grava(QStringLiteral("001605122025A")), DesfechoGravacao::Gravado);
+    EXPECT_EQ(dialogos, QStringList{QStringLiteral("2:HILTON")});
+    EXPECT_EQ(leituras, 2);
+    EXPECT_EQ(lista.value(QStringLiteral("SEQUENCIA_ABATE")).toInt(), 16);
+}
+
 } // namespace
 
 MIRVO_INSTANTIATE_FOR_ENGINES(PosGravacao);
