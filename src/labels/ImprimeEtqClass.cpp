@@ -35,6 +35,8 @@ const QString kLayout = QStringLiteral("select sql \n"
                                        "   and l.ativo = 1 ");
 
 constexpr std::chrono::milliseconds kPausaEntreCopias(200);
+// Layouts times ports of a plant; a longer list means statements made up on the fly.
+constexpr size_t kFontesLembradas = 64;
 
 void pausaReal(std::chrono::milliseconds duration)
 {
@@ -140,9 +142,15 @@ void TImprimeEtqClass::imprimeDestino(const TLayoutEtq& destino, ProgressGauge* 
     ExportLayoutWriter writer(ports_, destino.Porta);
     ProgressoVisivel progresso(pGauge, pLbltiquetas);
 
-    q_SQL.execute();
-    const std::vector<db::Column> colunasFonte = q_SQL.columns();
-    q_SQL.close();
+    auto conhecidas = colunasPorFonte_.find(fonte);
+    if (conhecidas == colunasPorFonte_.end()) {
+        q_SQL.execute();
+        if (colunasPorFonte_.size() >= kFontesLembradas)
+            colunasPorFonte_.clear();
+        conhecidas = colunasPorFonte_.emplace(fonte, q_SQL.columns()).first;
+        q_SQL.close();
+    }
+    const std::vector<db::Column> colunasFonte = conhecidas->second;
 
     LayoutSelect select;
     q_campos.setParameterType(QStringLiteral("ID_LAYOUT_EXP"), db::FieldType::Integer);

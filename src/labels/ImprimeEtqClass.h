@@ -8,6 +8,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace mirvo::db {
@@ -82,6 +83,9 @@ private:
     bool FImpressaoSimultanea = false;
     db::SqlStatement q_SQL;
     db::SqlStatement q_campos;
+    // The columns of each data statement already run: they depend on its text only, so later prints run it
+    // once, for the rows.
+    std::map<QString, std::vector<db::Column>> colunasPorFonte_;
 };
 
 } // namespace mirvo::labels

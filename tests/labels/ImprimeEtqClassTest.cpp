@@ -259,6 +259,27 @@ TEST_P(LabelEngine, AFieldErrorStopsThePrintAtOnce)
             "Atenção erro ao formatar etiqueta O tamanho () do campo CAMPO 1 não é um número inteiro."));
 }
 
+// The engine remembers the columns of each data statement it ran; a layout changed between two prints is read
+// as it is now.
+TEST_P(LabelEngine, ALaterPrintReadsTheLayoutAsItIsNow)
+{
+    addPieceLayout();
+    imprime();
+    const QByteArray primeira("TRASEIRO  |\r\nPONTA     |\r\nDIANTEIRO |\r\n");
+    EXPECT_EQ(p1(), primeira);
+    imprime();
+    EXPECT_EQ(p1(), primeira);
+
+    mirvo::db::SqlStatement muda(
+        plant->connection(),
+        QStringLiteral("UPDATE MIRVO_VEN.LAYOUT_EXP SET SQL = :SQL WHERE ID_LAYOUT_EXP = 10"));
+    muda.setParameter(
+        QStringLiteral("SQL"),
+        dadosPecas(plant->binaryExpression()).replace(QStringLiteral(") PECA,"), QStringLiteral(") OUTRA,")));
+    muda.execute();
+    EXPECT_EQ(erro(), QStringLiteral("Atenção erro ao formatar etiqueta Campo PECA não encontrado"));
+}
+
 TEST_P(LabelEngine, ThePortIsClosedWhenThePrintFails)
 {
     LoopbackPrinter printer;
