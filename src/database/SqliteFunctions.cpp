@@ -7,12 +7,14 @@
 #include "database/SqliteFunctionValues.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <utility>
 
 namespace mirvo::db {
 
@@ -159,33 +161,58 @@ void fnRpad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     pad(ctx, argc, argv, false);
 }
 
-void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+// SUBSTR's window of a text of `size` characters: where it starts, counted from 0, and how long it is.
+std::optional<std::pair<qsizetype, qsizetype>> janelaSubstr(qsizetype size, int argc, sqlite3_value** argv)
 {
-    const auto s = stringArg(argv[0]);
     const auto start = numberArg(argv[1]);
-    if (!s || !start) {
-        sqlite3_result_null(ctx);
-        return;
-    }
+    if (!start)
+        return std::nullopt;
     qsizetype from = inteiroLimitado(*start, kPosicaoMaxima);
     if (from == 0)
         from = 1;
     if (from < 0)
-        from = s->size() + from + 1;
-    if (from < 1 || from > s->size()) {
+        from = size + from + 1;
+    if (from < 1 || from > size)
+        return std::nullopt;
+    qsizetype length = size - from + 1;
+    if (argc > 2) {
+        const auto len = numberArg(argv[2]);
+        if (!len || *len < 1)
+            return std::nullopt;
+        length = std::min<qsizetype>(length, inteiroLimitado(*len, kPosicaoMaxima));
+    }
+    return std::make_pair(from - 1, length);
+}
+
+// A text value made only of ASCII, whose bytes are its characters: badges and codes, cut for every row.
+std::optional<QByteArrayView> textoAscii(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
+    const QByteArrayView bytes(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return std::nullopt;
+    return bytes;
+}
+
+void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (const auto ascii = textoAscii(argv[0])) {
+        const auto janela = ascii->isEmpty() ? std::nullopt : janelaSubstr(ascii->size(), argc, argv);
+        if (janela)
+            sqlite3_result_text(ctx, ascii->data() + janela->first, static_cast<int>(janela->second),
+                                SQLITE_TRANSIENT);
+        else
+            sqlite3_result_null(ctx);
+        return;
+    }
+    const auto s = stringArg(argv[0]);
+    const auto janela = s ? janelaSubstr(s->size(), argc, argv) : std::nullopt;
+    if (!janela) {
         sqlite3_result_null(ctx);
         return;
     }
-    qsizetype length = s->size() - from + 1;
-    if (argc > 2) {
-        const auto len = numberArg(argv[2]);
-        if (!len || *len < 1) {
-            sqlite3_result_null(ctx);
-            return;
-        }
-        length = std::min<qsizetype>(length, inteiroLimitado(*len, kPosicaoMaxima));
-    }
-    resultText(ctx, s->mid(from - 1, length));
+    resultText(ctx, s->mid(janela->first, janela->second));
 }
 
 void fnLength(sqlite3_context* ctx, int, sqlite3_value** argv)
