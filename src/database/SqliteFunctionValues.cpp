@@ -59,18 +59,19 @@ std::optional<double> numberArg(sqlite3_value* v)
     return d;
 }
 
-std::optional<QDateTime> dateArg(sqlite3_value* v)
-{
-    if (isNull(v) || isNumeric(v))
-        return std::nullopt;
-    return oracle::parseCanonicalDateTime(textOf(v));
-}
-
 std::optional<std::pair<QDate, QTime>> dayAndTimeArg(sqlite3_value* v)
 {
     if (isNull(v) || isNumeric(v))
         return std::nullopt;
     return oracle::parseCanonicalDayAndTime(textOf(v));
+}
+
+std::optional<QDateTime> dateArg(sqlite3_value* v)
+{
+    const auto parts = dayAndTimeArg(v);
+    if (!parts)
+        return std::nullopt;
+    return QDateTime(parts->first, parts->second);
 }
 
 void resultText(sqlite3_context* ctx, const QString& s)

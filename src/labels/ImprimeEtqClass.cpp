@@ -150,7 +150,7 @@ void TImprimeEtqClass::imprimeDestino(const TLayoutEtq& destino, ProgressGauge* 
         conhecidas = colunasPorFonte_.emplace(fonte, q_SQL.columns()).first;
         q_SQL.close();
     }
-    const std::vector<db::Column> colunasFonte = conhecidas->second;
+    const std::vector<db::Column>& colunasFonte = conhecidas->second;
 
     LayoutSelect select;
     q_campos.setParameterType(QStringLiteral("ID_LAYOUT_EXP"), db::FieldType::Integer);
