@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build ccache g++ pkg-config git clang-format
+  cmake ninja-build ccache g++ lld pkg-config git clang-format
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev
   libsqlite3-dev sqlite3 libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev libcups2-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libclang-rt-14-dev

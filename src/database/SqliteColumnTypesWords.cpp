@@ -4,7 +4,7 @@ namespace mirvo::db {
 
 namespace {
 
-bool isNumeric(FieldType t)
+bool isNumericType(FieldType t)
 {
     return t == FieldType::Integer || t == FieldType::Float;
 }
@@ -21,7 +21,7 @@ FieldType combinedType(const std::vector<FieldType>& types)
             continue;
         if (first == FieldType::Unknown)
             first = t;
-        allNumeric = allNumeric && isNumeric(t);
+        allNumeric = allNumeric && isNumericType(t);
         anyFloat = anyFloat || t == FieldType::Float;
     }
     if (first != FieldType::Unknown && allNumeric)

@@ -68,7 +68,7 @@ QString segueAnomalias(const QString& registro)
         .arg(lado(kLadoA), lado(kLadoB), registro);
 }
 
-QStringList sqliteTriggers()
+QStringList sqliteDestinoFinalTriggers()
 {
     QStringList s;
     const QString record = QStringLiteral("MIRVO_PEC.REGISTRO_ABATE");
@@ -130,7 +130,7 @@ QString postgresLado(const Lado& lado)
              destinoRebaixado(classicao, QStringLiteral("NEW.ID_REGISTRO_ABATE"), lado));
 }
 
-QStringList postgresTriggers()
+QStringList postgresDestinoFinalTriggers()
 {
     return {
         QStringLiteral(
@@ -187,9 +187,9 @@ QStringList destinoFinalTriggers(Engine engine)
 {
     switch (engine) {
     case Engine::SQLite:
-        return sqliteTriggers();
+        return sqliteDestinoFinalTriggers();
     case Engine::PostgreSQL:
-        return postgresTriggers();
+        return postgresDestinoFinalTriggers();
     case Engine::Oracle:
         break;
     }

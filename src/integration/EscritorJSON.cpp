@@ -4,6 +4,8 @@ namespace mirvo::integration {
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 void appendUnicodeEscape(QString& out, char16_t code)
 {
     out += QStringLiteral("\\u");
@@ -66,7 +68,6 @@ bool keptAsIs(char16_t c)
 
 void write(QString& out, const nlohmann::ordered_json& value)
 {
-    using Json = nlohmann::ordered_json;
     switch (value.type()) {
     case Json::value_t::object: {
         out += QLatin1Char('{');

@@ -22,7 +22,7 @@ const QString kGrf = QStringLiteral("SELECT 0 SELECIONADO,\n"
                                     "FROM MIRVO_PCP.PACOTE_GRF P\n"
                                     "ORDER BY P.ID_PACOTE_GRF");
 
-const QString kLayout =
+const QString kLayoutsGrf =
     QStringLiteral("SELECT LE.ID_LAYOUT_EXP\n"
                    "      ,LE.DESCRICAO\n"
                    "  FROM MIRVO_VEN.LAYOUT_EXP LE\n"
@@ -141,7 +141,7 @@ std::vector<PacoteGrf> lePacotesGrf(db::Connection& connection)
 
 std::vector<LayoutGrf> leLayoutsGrf(db::Connection& connection)
 {
-    db::SqlStatement consulta(connection, kLayout);
+    db::SqlStatement consulta(connection, kLayoutsGrf);
     consulta.execute();
     std::vector<LayoutGrf> layouts;
     while (consulta.next())

@@ -5,26 +5,15 @@
 #include "host/SharedRoutines.h"
 #include "labels/EtiquetaZPL.h"
 #include "labels/LayoutSelect.h"
+#include "labels/PausaImpressora.h"
 #include "labels/PortWriters.h"
-
-#include <QLocale>
-#include <QThread>
+#include "labels/TextRules.h"
 
 namespace mirvo::labels {
 
 namespace {
 
 constexpr std::chrono::milliseconds kEsperaImpressora(1500);
-
-void pausaReal(std::chrono::milliseconds duration)
-{
-    QThread::msleep(static_cast<unsigned long>(duration.count()));
-}
-
-QString numeroLayout(double layout)
-{
-    return QString::number(layout, 'f', QLocale::FloatingPointShortest);
-}
 
 // The three parameters a blank label needs, typed and left null: that is what makes it blank.
 void exigeParametros(db::SqlStatement& consulta, double layout)

@@ -31,12 +31,6 @@ const QString kLayoutSql =
 // The terminal client's name is read through a buffer of 16 characters: 15 and the terminating null.
 constexpr qsizetype kClientNameBuffer = 15;
 
-// Plain digits, as the layout's number is typed: 100000, never 1e+05.
-QString numeroLayout(double layout)
-{
-    return QString::number(layout, 'f', QLocale::FloatingPointShortest);
-}
-
 // A parameter's name as the layout's author wrote it in the SQL (the statement knows it in upper case).
 QString nomeComoEscrito(const QString& sql, const QString& nome)
 {

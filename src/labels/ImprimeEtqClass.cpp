@@ -5,12 +5,12 @@
 #include "host/SharedRoutines.h"
 #include "labels/EtiquetaZPL.h"
 #include "labels/LayoutSelect.h"
+#include "labels/PausaImpressora.h"
 #include "labels/PortWriters.h"
 #include "labels/RegistraImpressao.h"
 #include "labels/TextRules.h"
 
 #include <QRegularExpression>
-#include <QThread>
 #include <optional>
 
 namespace mirvo::labels {
@@ -37,11 +37,6 @@ const QString kLayout = QStringLiteral("select sql \n"
 constexpr std::chrono::milliseconds kPausaEntreCopias(200);
 // Layouts times ports of a plant; a longer list means statements made up on the fly.
 constexpr size_t kFontesLembradas = 64;
-
-void pausaReal(std::chrono::milliseconds duration)
-{
-    QThread::msleep(static_cast<unsigned long>(duration.count()));
-}
 
 // Piece lists go into the statement as they are: nothing but piece codes and commas may pass.
 void validaPecas(const TLayoutEtq& destino)

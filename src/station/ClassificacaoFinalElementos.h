@@ -15,6 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 class QToolButton;
+class QWidget;
 
 namespace mirvo::host {
 class TComPort;
@@ -115,5 +116,8 @@ struct ElementosClassificacaoFinal
     host::TComPort* ComPortLeitor;
     host::TComDataPacket* DataPacketLeitor;
 };
+
+// Moves the focus to an element only where the operator could reach it.
+void focaSePuder(QWidget* widget);
 
 } // namespace mirvo::station

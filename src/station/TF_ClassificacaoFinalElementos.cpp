@@ -523,4 +523,10 @@ void TF_ClassificacaoFinal::ApontaEscolha(db::CachedDataSet& lista)
             combo->followCurrentRow();
 }
 
+void focaSePuder(QWidget* widget)
+{
+    if (widget->isVisible() && widget->isEnabled())
+        widget->setFocus();
+}
+
 } // namespace mirvo::station

@@ -22,16 +22,6 @@
 
 namespace mirvo::station {
 
-namespace {
-
-void focaSePuder(QWidget* widget)
-{
-    if (widget->isVisible() && widget->isEnabled())
-        widget->setFocus();
-}
-
-} // namespace
-
 class VisaoJanelaGravacao final : public VisaoGravacao
 {
 public:

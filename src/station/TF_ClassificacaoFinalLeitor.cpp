@@ -40,12 +40,6 @@ void setPointSize(QWidget* widget, int points)
 
 const QColor kCinza(0xF0, 0xF0, 0xF0);
 
-void focaSePuder(QWidget* widget)
-{
-    if (widget->isVisible() && widget->isEnabled())
-        widget->setFocus();
-}
-
 } // namespace
 
 void TF_ClassificacaoFinal::AtivaLeitor()

@@ -5,13 +5,13 @@
 
 namespace mirvo::test::nucleo {
 
-void GravacaoTeste::TearDown()
+void PostagemTeste::TearDown()
 {
     regras_.reset();
     NucleoTeste::TearDown();
 }
 
-station::RegrasGravacao& GravacaoTeste::regras()
+station::RegrasGravacao& PostagemTeste::regras()
 {
     if (!regras_) {
         regras_ = std::make_unique<station::RegrasGravacao>(nucleo());
@@ -20,7 +20,7 @@ station::RegrasGravacao& GravacaoTeste::regras()
     return *regras_;
 }
 
-void GravacaoTeste::abre(int sequencia, const QString& banda)
+void PostagemTeste::abre(int sequencia, const QString& banda)
 {
     station::IdentificacaoCarcaca identificacao(nucleo());
     ASSERT_TRUE(identificacao.AbreRegistro(QStringLiteral("%1").arg(sequencia, 4, 10, QLatin1Char('0')),
@@ -41,12 +41,12 @@ void GravacaoTeste::abre(int sequencia, const QString& banda)
     nucleo().AtualizaCamara(hoje());
 }
 
-void GravacaoTeste::escolhe(db::CachedDataSet& lista, const QString& coluna, const QVariant& valor)
+void PostagemTeste::escolhe(db::CachedDataSet& lista, const QString& coluna, const QVariant& valor)
 {
     ASSERT_TRUE(lista.locate(coluna, valor)) << coluna.toStdString() << " " << valor.toString().toStdString();
 }
 
-QString GravacaoTeste::grava()
+QString PostagemTeste::grava()
 {
     regras();
     operador().clear();
@@ -63,7 +63,7 @@ QString GravacaoTeste::grava()
     }
 }
 
-QVariant GravacaoTeste::coluna(int sequencia, const QString& nome)
+QVariant PostagemTeste::coluna(int sequencia, const QString& nome)
 {
     return escalar(QStringLiteral("SELECT %1 FROM MIRVO_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 1 AND "
                                   "SEQUENCIA_ABATE = %2")
@@ -71,7 +71,7 @@ QVariant GravacaoTeste::coluna(int sequencia, const QString& nome)
                        .arg(sequencia));
 }
 
-QVariant GravacaoTeste::idEndereco(const char* descricao)
+QVariant PostagemTeste::idEndereco(const char* descricao)
 {
     return escalar(
         QStringLiteral("SELECT ID_ENDERECO_ALMOXARIFADO FROM MIRVO_MAT.ENDERECO_ALMOXARIFADO WHERE "
@@ -79,7 +79,7 @@ QVariant GravacaoTeste::idEndereco(const char* descricao)
             .arg(QLatin1String(descricao)));
 }
 
-int GravacaoTeste::anomalias(int sequencia, const QString& motivo)
+int PostagemTeste::anomalias(int sequencia, const QString& motivo)
 {
     return escalar(QStringLiteral(
                        "SELECT COUNT(1) FROM MIRVO_PEC.HISTORICO_ANOMALIA H JOIN MIRVO_PEC.REGISTRO_ABATE R "

@@ -8,9 +8,12 @@
 
 namespace mirvo::test::nucleo {
 
+// What grava() answers for a post that was applied.
+inline const QString kOk = QStringLiteral("ok");
+
 // The posting rules on the rule plant: a record opened for a band with every chooser on a valid row, posted
 // and applied as the save flow does, inside the test's transaction.
-class GravacaoTeste : public NucleoTeste
+class PostagemTeste : public NucleoTeste
 {
 protected:
     void TearDown() override;

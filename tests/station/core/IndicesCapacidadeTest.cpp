@@ -6,8 +6,8 @@
 #include "database/SqlStatement.h"
 #include "station/core/ClassificacaoFinalSql.h"
 
-using mirvo::test::nucleo::GravacaoTeste;
 using mirvo::test::nucleo::hoje;
+using mirvo::test::nucleo::PostagemTeste;
 
 namespace {
 
@@ -25,12 +25,12 @@ void PrintTo(const Contagem& c, std::ostream* os)
     *os << "{" << c.etiquetas << ", " << c.semPesagem << "}";
 }
 
-class IndicesCapacidade : public GravacaoTeste
+class IndicesCapacidade : public PostagemTeste
 {
 protected:
     void SetUp() override
     {
-        GravacaoTeste::SetUp();
+        PostagemTeste::SetUp();
         endereco_ = idEndereco("C01-T04");
     }
 

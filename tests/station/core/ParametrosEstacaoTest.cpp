@@ -22,7 +22,7 @@ ParametrosEstacao comLinha(const QVariantMap& linha, const QVariant& plano = {},
     return ParametrosEstacao(fontes);
 }
 
-struct Caso
+struct CasoParametro
 {
     std::string nome;
     ParametrosEstacao parametros;
@@ -33,7 +33,7 @@ struct Caso
 TEST(ParametrosEstacao, AnswersFromTheParameterRows)
 {
     const QVariant nulo;
-    const std::vector<Caso> casos{
+    const std::vector<CasoParametro> casos{
         // Species chooser offered here only when the gender is given at the first point and confirmed here.
         {"genero 0/0", comLinha({{"INFORMA_GENERO_PRIMEIRO_PONTO", 0}, {"CONFIRMAR_GENERO_CLAS_FINAL", 0}}),
          &ParametrosEstacao::PermiteEscolherGenero, false},
@@ -91,7 +91,7 @@ TEST(ParametrosEstacao, AnswersFromTheParameterRows)
         {"lotes 5860", comLinha({}, {}, {}, "5860"), &ParametrosEstacao::resumoLotes, true},
         {"lotes 1058", comLinha({}, {}, {}, "1058"), &ParametrosEstacao::resumoLotes, false},
     };
-    for (const Caso& caso : casos)
+    for (const CasoParametro& caso : casos)
         EXPECT_EQ(caso.pergunta(caso.parametros), caso.resposta) << caso.nome;
 }
 

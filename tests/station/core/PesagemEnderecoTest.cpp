@@ -4,14 +4,13 @@
 #include "host/SharedRoutines.h"
 
 using mirvo::host::ScriptedOperatorInteraction;
-using mirvo::test::nucleo::GravacaoTeste;
 using mirvo::test::nucleo::hoje;
+using mirvo::test::nucleo::kOk;
+using mirvo::test::nucleo::PostagemTeste;
 
 namespace {
 
-const QString kOk = QStringLiteral("ok");
-
-class PesagemEndereco : public GravacaoTeste
+class PesagemEndereco : public PostagemTeste
 {
 protected:
     QString lote(int sequencia) { return coluna(sequencia, QStringLiteral("ID_LOTE_ABATE")).toString(); }

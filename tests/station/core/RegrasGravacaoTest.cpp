@@ -5,15 +5,14 @@
 #include "host/SharedRoutines.h"
 
 using mirvo::host::ScriptedOperatorInteraction;
-using mirvo::test::nucleo::GravacaoTeste;
 using mirvo::test::nucleo::hoje;
+using mirvo::test::nucleo::kOk;
 using mirvo::test::nucleo::kRelogio;
+using mirvo::test::nucleo::PostagemTeste;
 
 namespace {
 
-const QString kOk = QStringLiteral("ok");
-
-class RegrasGravacao : public GravacaoTeste
+class RegrasGravacao : public PostagemTeste
 {
 protected:
     // A species of the gender, and the record's species set to it.
