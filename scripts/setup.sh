@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3 libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev libcups2-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libclang-rt-14-dev
   postgresql-15 postgresql-15-orafce postgresql-contrib libpq-dev
-  xvfb xauth x11-apps imagemagick fonts-dejavu-core libzint-dev zbar-tools
+  xvfb xauth x11-apps imagemagick fonts-dejavu-core fonts-urw-base35 libzint-dev zbar-tools
   socat cups cups-client cups-bsd
   dpkg-dev help2man file
 )

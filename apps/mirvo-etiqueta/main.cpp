@@ -56,6 +56,10 @@ int main(int argc, char** argv)
     }
     const QFileInfo info(caminho);
     const QDir pasta(parser.isSet(saida) ? parser.value(saida) : info.absolutePath());
+    if (!pasta.mkpath(QStringLiteral("."))) {
+        err << QStringLiteral("Não foi possível criar a pasta %1\n").arg(pasta.path());
+        return 1;
+    }
     for (size_t i = 0; i < previas.size(); ++i) {
         const QString nome =
             pasta.filePath(QStringLiteral("%1-%2.png").arg(info.completeBaseName()).arg(i + 1));

@@ -77,7 +77,9 @@ QString zplTemplate(int dotsPerMm)
     z += QStringLiteral("^FO%1,%2^A0N,%3,%3^FD<<ESPECIE>> - <<DESTINO>>^FS\n").arg(d(30), d(290), d(32));
     z += QStringLiteral("^FO%1,%2^A0N,%3,%3^FD<<PECA>>^FS\n").arg(d(30), d(340), d(48));
     z += QStringLiteral("^FO%1,%2^A0N,%3,%3^FDPESO <<PESO>> KG^FS\n").arg(d(30), d(400), d(48));
-    z += QStringLiteral("^FO%1,%2^BY%3^BCN,%4,Y,N,N^FD<<CODIGO_BARRAS>>^FS\n")
+    // Mode A lets the printer pack the record number's digits in pairs: in the default mode each digit takes
+    // a whole symbol character and the code runs past the label's right edge.
+    z += QStringLiteral("^FO%1,%2^BY%3^BCN,%4,Y,N,N,A^FD<<CODIGO_BARRAS>>^FS\n")
              .arg(d(430), d(380), d(2), d(90));
     z += QStringLiteral("^FO%1,%2^XGR:SIF.GRF,1,1^FS\n").arg(d(640), d(125));
     z += QStringLiteral("^PQ1,0,1,Y\n^XZ\n");

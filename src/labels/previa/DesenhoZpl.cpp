@@ -1,5 +1,6 @@
 #include "labels/previa/DesenhoZpl.h"
 
+#include "labels/previa/Code128Zpl.h"
 #include "labels/previa/SimboloZint.h"
 
 #include <QFont>
@@ -13,16 +14,26 @@ namespace mirvo::labels::previa {
 
 namespace {
 
-// The printer's scalable font stands in as DejaVu Sans Bold: its height is the cell's, its width a stretch.
+// The printer's scalable font is a bold condensed grotesque whose em is the cell height; Nimbus Sans
+// Narrow Bold is the distribution's nearest face. Its digits are a little narrower and its capitals a
+// little wider than the printer's, so a slight stretch brings mixed label text to the printer's widths.
+constexpr int kEsticamento = 103;
+
 QFont fonteDe(const FonteZpl& f)
 {
-    QFont fonte(QStringLiteral("DejaVu Sans"));
+    QFont fonte(QStringLiteral("Nimbus Sans Narrow"));
     fonte.setBold(true);
-    fonte.setPixelSize(std::max(4, f.altura * 4 / 5));
+    fonte.setPixelSize(std::max(4, f.altura));
     fonte.setStyleStrategy(QFont::NoAntialias);
-    if (f.largura > 0 && f.altura > 0)
-        fonte.setStretch(std::clamp(f.largura * 100 / f.altura, 20, 400));
+    const int proporcao = f.largura > 0 && f.altura > 0 ? f.largura * 100 / f.altura : 100;
+    fonte.setStretch(std::clamp(proporcao * kEsticamento / 100, 20, 400));
     return fonte;
+}
+
+// The baseline's distance from the top of a character cell: capitals fill the upper three quarters.
+int linhaDeBase(const FonteZpl& f)
+{
+    return f.altura * 3 / 4;
 }
 
 // The lines of a field block: words wrapped at its width, "\&" a break, no more than its lines.
@@ -57,10 +68,11 @@ QRect desenhaTexto(QPainter& p, const CampoZpl& c)
     const QFont fonte = fonteDe(c.fonte);
     p.setFont(fonte);
     const QFontMetrics medida(fonte);
-    const int topo = c.tipografico ? c.origem.y() - medida.ascent() : c.origem.y();
+    const int base = linhaDeBase(c.fonte);
+    const int topo = c.tipografico ? c.origem.y() - base : c.origem.y();
     if (!c.bloco) {
-        p.drawText(QPoint(c.origem.x(), topo + medida.ascent()), c.dados);
-        return QRect(c.origem.x(), topo, medida.horizontalAdvance(c.dados), medida.height());
+        p.drawText(QPoint(c.origem.x(), topo + base), c.dados);
+        return QRect(c.origem.x(), topo, medida.horizontalAdvance(c.dados), std::max(1, c.fonte.altura));
     }
     const QStringList linhas = linhasDoBloco(c.dados, *c.bloco, medida);
     const int passo = std::max(1, c.fonte.altura + c.bloco->espaco);
@@ -71,7 +83,7 @@ QRect desenhaTexto(QPainter& p, const CampoZpl& c)
             x += (c.bloco->largura - largura) / 2;
         else if (c.bloco->justificacao == QLatin1Char('R'))
             x += c.bloco->largura - largura;
-        p.drawText(QPoint(x, topo + static_cast<int>(i) * passo + medida.ascent()), linhas[i]);
+        p.drawText(QPoint(x, topo + static_cast<int>(i) * passo + base), linhas[i]);
     }
     return QRect(c.origem.x(), topo, std::max(1, c.bloco->largura), static_cast<int>(linhas.size()) * passo);
 }
@@ -88,21 +100,10 @@ QRect desenhaCaixa(QPainter& p, const CampoZpl& c)
     return caixa;
 }
 
-// Code 128 data may carry the printer's subset invocations (">:" B, ">;" C, ">9" A); the encoder chooses.
-QByteArray dadosDoCodigo(const CampoZpl& c)
-{
-    QString dados = c.dados;
-    if (c.tipo == TipoCampo::Code128) {
-        for (const char* invocacao : {">:", ">;", ">9", ">5", ">6", ">7", ">8"})
-            dados.remove(QLatin1String(invocacao));
-    }
-    return dados.toUtf8();
-}
-
 QRect desenhaBarras(QPainter& p, const CampoZpl& c)
 {
-    const Simbolo s =
-        codifica(c.tipo == TipoCampo::Code128 ? Simbologia::Code128 : Simbologia::Code39, dadosDoCodigo(c));
+    const Simbolo s = c.tipo == TipoCampo::Code128 ? simboloCode128(c.dados, c.modo)
+                                                   : codifica(Simbologia::Code39, c.dados.toUtf8());
     if (s.linhas.empty())
         return {};
     const int topo = c.tipografico ? c.origem.y() - c.alturaBarras : c.origem.y();
@@ -149,6 +150,19 @@ QRect desenhaQr(QPainter& p, const CampoZpl& c)
     return QRect(c.origem, QSize(s.largura() * m, static_cast<int>(s.linhas.size()) * m));
 }
 
+// Only the black dots of a graphic print; its white ones leave what is below. Each dot becomes a block of
+// the magnification's size.
+QRect desenhaGrafico(QPainter& p, const CampoZpl& c)
+{
+    QImage pontos = c.grafico; // monochrome, index 1 black
+    pontos.setColorTable({qRgba(255, 255, 255, 0), qRgb(0, 0, 0)});
+    const QSize tamanho(pontos.width() * c.ampliacao, pontos.height() * c.ampliacaoY);
+    const int topo = c.tipografico ? c.origem.y() - tamanho.height() : c.origem.y();
+    const QRect area(QPoint(c.origem.x(), topo), tamanho);
+    p.drawImage(area, pontos.convertToFormat(QImage::Format_ARGB32));
+    return area;
+}
+
 QRect desenhaCampo(QPainter& p, const CampoZpl& c)
 {
     switch (c.tipo) {
@@ -161,6 +175,8 @@ QRect desenhaCampo(QPainter& p, const CampoZpl& c)
         return desenhaBarras(p, c);
     case TipoCampo::QRCode:
         return desenhaQr(p, c);
+    case TipoCampo::Grafico:
+        return desenhaGrafico(p, c);
     }
     return {};
 }
@@ -174,6 +190,27 @@ QRect alcance(const CampoZpl& c)
 }
 
 } // namespace
+
+QStringList camposCortados(const EtiquetaZpl& etiqueta)
+{
+    QStringList cortados;
+    const QSize tamanho = etiqueta.tamanho;
+    for (const CampoZpl& c : etiqueta.campos) {
+        const QRect area = alcance(c);
+        if (area.isEmpty())
+            continue;
+        const QString campo = QStringLiteral("campo em %1,%2 cortado: ").arg(c.origem.x()).arg(c.origem.y());
+        if (tamanho.width() > 0 && area.right() + 1 > tamanho.width())
+            cortados
+                << campo +
+                       QStringLiteral("passa de ^PW%1 (até %2)").arg(tamanho.width()).arg(area.right() + 1);
+        if (tamanho.height() > 0 && area.bottom() + 1 > tamanho.height())
+            cortados
+                << campo +
+                       QStringLiteral("passa de ^LL%1 (até %2)").arg(tamanho.height()).arg(area.bottom() + 1);
+    }
+    return cortados;
+}
 
 QImage desenhaEtiqueta(const EtiquetaZpl& etiqueta, int pontosPorMm)
 {

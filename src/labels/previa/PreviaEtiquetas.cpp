@@ -45,7 +45,7 @@ std::vector<Previa> previaDosBytes(const QByteArray& bytes, int pontosPorMm)
         for (const EtiquetaZpl& etiqueta : interpretaZpl(bytes)) {
             Previa previa;
             previa.imagem = desenhaEtiqueta(etiqueta, pontosPorMm);
-            previa.naoDesenhados = etiqueta.naoDesenhados;
+            previa.naoDesenhados = etiqueta.naoDesenhados + camposCortados(etiqueta);
             previa.copias = etiqueta.copias;
             previas.push_back(std::move(previa));
         }

@@ -14,7 +14,7 @@ struct Previa
     QImage imagem;
     bool zpl = true;
     QStringList linhas;        // export layouts: the lines as printed
-    QStringList naoDesenhados; // ZPL commands the picture leaves out
+    QStringList naoDesenhados; // ZPL commands the picture leaves out, graphics never loaded, fields cut
     int copias = 1;
 };
 

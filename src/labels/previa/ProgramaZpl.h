@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -10,7 +11,8 @@
 #include <vector>
 
 // A ZPL label program read into what a preview draws: each label between ^XA and ^XZ with its fields in
-// printer dots. Commands a preview does not draw are listed by name.
+// printer dots. Commands a preview does not draw are listed by name, and so are recalled graphics the
+// program never downloaded.
 namespace mirvo::labels::previa {
 
 struct FonteZpl
@@ -35,6 +37,7 @@ enum class TipoCampo
     Code128,
     Code39,
     QRCode,
+    Grafico,
 };
 
 struct CampoZpl
@@ -60,6 +63,10 @@ struct CampoZpl
     bool legendaAcima = false;
     int ampliacao = 2;
     QChar correcao = QLatin1Char('Q');
+    QChar modo = QLatin1Char('N'); // ^BC: who packs the data (N, U, A, D)
+    // ^XG, ^IM, ^GF: the stored bitmap (black on transparent or white) and its magnification
+    QImage grafico;
+    int ampliacaoY = 1;
 };
 
 struct EtiquetaZpl
@@ -71,7 +78,8 @@ struct EtiquetaZpl
 };
 
 // Reads the labels of a program as the printer receives it (bytes: field data is UTF-8 after ^CI28,
-// Latin-1 otherwise).
+// Latin-1 otherwise). Graphics downloaded (~DG, ~DY) stay stored for the rest of the program, as in the
+// printer's memory, until ^ID deletes them.
 std::vector<EtiquetaZpl> interpretaZpl(const QByteArray& programa);
 
 } // namespace mirvo::labels::previa

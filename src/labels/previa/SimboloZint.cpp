@@ -46,6 +46,10 @@ Simbolo codifica(Simbologia simbologia, const QByteArray& dados, QChar correcao)
     case Simbologia::Code128:
         s->symbology = BARCODE_CODE128;
         break;
+    case Simbologia::Gs1_128:
+        s->symbology = BARCODE_GS1_128;
+        s->input_mode = GS1_MODE | GS1PARENS_MODE | GS1NOCHECK_MODE;
+        break;
     case Simbologia::Code39:
         s->symbology = BARCODE_CODE39;
         break;

@@ -19,6 +19,7 @@ struct Simbolo
 enum class Simbologia
 {
     Code128,
+    Gs1_128, // application identifiers in parentheses
     Code39,
     QRCode,
 };

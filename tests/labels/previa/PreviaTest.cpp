@@ -4,6 +4,10 @@
 #include "labels/previa/PreviaEtiquetas.h"
 #include "labels/previa/ProgramaZpl.h"
 
+#include "database/DemoPlant.h"
+#include "database/SqlStatement.h"
+#include "support/ScratchDatabase.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -91,10 +95,12 @@ TEST(ProgramaZpl, ReadsFieldsLabelByLabel)
     EXPECT_TRUE(primeira.naoDesenhados.isEmpty());
 
     const EtiquetaZpl& segunda = etiquetas[1];
-    ASSERT_EQ(segunda.campos.size(), 2u) << "a recalled graphic is no field of the preview";
+    ASSERT_EQ(segunda.campos.size(), 2u) << "a graphic never downloaded is no field of the preview";
     EXPECT_EQ(segunda.campos[0].dados, QStringLiteral("AçãO")) << "hexadecimal UTF-8 after ^CI28";
     EXPECT_EQ(segunda.campos[1].dados, QStringLiteral("sem_FH")) << "^FH belongs to its own field only";
-    EXPECT_EQ(segunda.naoDesenhados, QStringList{QStringLiteral("^XG")});
+    EXPECT_EQ(segunda.naoDesenhados,
+              (QStringList{QStringLiteral("gráfico R:LOGO.GRF não carregado nesta impressão"),
+                           QStringLiteral("gráfico R:B.GRF não carregado nesta impressão")}));
 }
 
 TEST(DesenhoZpl, ABoxCoversExactlyItsDots)
@@ -159,7 +165,8 @@ TEST(DesenhoZpl, KnownLabelsLookAsTheirReferences)
     const std::vector<Previa> carcaca = previaDosBytes(kEtiquetaCarcaca);
     ASSERT_EQ(carcaca.size(), 1u);
     EXPECT_TRUE(carcaca[0].zpl);
-    EXPECT_EQ(carcaca[0].naoDesenhados, QStringList{QStringLiteral("^XG")});
+    EXPECT_EQ(carcaca[0].naoDesenhados,
+              QStringList{QStringLiteral("gráfico R:LOGO.GRF não carregado nesta impressão")});
     EXPECT_EQ(carcaca[0].imagem.size(), QSize(800, 560));
     comparaComReferencia(carcaca[0].imagem, QStringLiteral("carcaca.png"));
     EXPECT_EQ(leCodigos(carcaca[0].imagem), QStringList{QStringLiteral("CODE-128:0012161220261")});
@@ -181,17 +188,20 @@ TEST(MirvoEtiqueta, TurnsAPortFileIntoOnePicturePerLabel)
         f.write(kEtiquetaCarcaca);
         f.write("^XA^PQ2^FO10,10^A0N,30,30^FDBANDA B^FS^XZ\n");
     }
+    // The pictures' folder is made when it is missing.
+    const QDir imagens(pasta.filePath(QStringLiteral("previas/hoje")));
     QProcess ferramenta;
-    ferramenta.start(QStringLiteral(MIRVO_ETIQUETA), {porta, QStringLiteral("--saida"), pasta.path()});
+    ferramenta.start(QStringLiteral(MIRVO_ETIQUETA), {porta, QStringLiteral("--saida"), imagens.path()});
     ASSERT_TRUE(ferramenta.waitForFinished(30000));
     EXPECT_EQ(ferramenta.exitCode(), 0) << ferramenta.readAllStandardError().constData();
     const QString saida = QString::fromUtf8(ferramenta.readAllStandardOutput());
-    EXPECT_EQ(saida, pasta.filePath(QStringLiteral("LPT1-1.png")) +
-                         QStringLiteral(" — não desenhado: ^XG\n") +
-                         pasta.filePath(QStringLiteral("LPT1-2.png")) + QStringLiteral(" (2 cópias)\n"));
-    EXPECT_EQ(QImage(pasta.filePath(QStringLiteral("LPT1-1.png"))).convertToFormat(QImage::Format_RGB32),
+    EXPECT_EQ(saida,
+              imagens.filePath(QStringLiteral("LPT1-1.png")) +
+                  QStringLiteral(" — não desenhado: gráfico R:LOGO.GRF não carregado nesta impressão\n") +
+                  imagens.filePath(QStringLiteral("LPT1-2.png")) + QStringLiteral(" (2 cópias)\n"));
+    EXPECT_EQ(QImage(imagens.filePath(QStringLiteral("LPT1-1.png"))).convertToFormat(QImage::Format_RGB32),
               previaDosBytes(kEtiquetaCarcaca).front().imagem);
-    EXPECT_FALSE(QImage(pasta.filePath(QStringLiteral("LPT1-2.png"))).isNull());
+    EXPECT_FALSE(QImage(imagens.filePath(QStringLiteral("LPT1-2.png"))).isNull());
 
     QProcess semArquivo;
     semArquivo.start(QStringLiteral(MIRVO_ETIQUETA), {pasta.filePath(QStringLiteral("nada.prn"))});
@@ -200,6 +210,84 @@ TEST(MirvoEtiqueta, TurnsAPortFileIntoOnePicturePerLabel)
     EXPECT_TRUE(QString::fromUtf8(semArquivo.readAllStandardError())
                     .contains(QStringLiteral("Não foi possível ler %1: No such file or directory\n")
                                   .arg(pasta.filePath(QStringLiteral("nada.prn")))));
+}
+
+TEST(DesenhoZpl, AFieldPastTheLabelIsCutAndListed)
+{
+    const std::vector<Previa> previas = previaDosBytes("^XA^PW800^LL560^FO430,380^BY2^BCN,90,Y,N,N"
+                                                       "^FD0013171220260001A^FS^FO10,500^GB100,100,2^FS^XZ");
+    ASSERT_EQ(previas.size(), 1u);
+    EXPECT_EQ(previas[0].naoDesenhados,
+              (QStringList{QStringLiteral("campo em 430,380 cortado: passa de ^PW800 (até 874)"),
+                           QStringLiteral("campo em 10,500 cortado: passa de ^LL560 (até 600)")}));
+    EXPECT_EQ(previas[0].imagem.size(), QSize(800, 560)) << "the label keeps its size";
+    EXPECT_TRUE(leCodigos(previas[0].imagem).isEmpty()) << "a cut barcode cannot be read";
+}
+
+// The demo plant's carcass label, filled with a carcass and downloaded after its graphics as the GRF
+// upload sends them, fits its label at every resolution and its barcode reads back.
+TEST(DesenhoZpl, TheDemoCarcassLabelFitsWithItsGraphics)
+{
+    using mirvo::test::ScratchDatabase;
+    const ScratchDatabase banco(mirvo::test::TestEngine::SQLite, ScratchDatabase::Contents::Migrated);
+    const std::unique_ptr<mirvo::db::Connection> conexao = banco.connect();
+    conexao->setFixedClock(QDateTime(QDate(2025, 3, 14), QTime(9, 30)));
+    mirvo::db::demo::DemoPlantOptions o;
+    o.workstation = QStringLiteral("ESTACAO-TESTE");
+    o.todayRecords = 20;
+    o.otherCompanyRecords = 0;
+    o.headsPerLot = 20;
+    o.weighedPercent = 100;
+    o.classifiedToday = 12;
+    mirvo::db::demo::buildDemoPlant(*conexao, o);
+
+    QByteArray graficos;
+    mirvo::db::SqlStatement grf(
+        *conexao, QStringLiteral("SELECT A.ARQUIVO FROM MIRVO_PCP.ARQUIVOS_GRF A INNER JOIN "
+                                 "MIRVO_VEN.LAYOUT_EXP_GRF L ON L.ID_PACOTE_GRF = A.ID_PACOTE_GRF "
+                                 "WHERE L.ID_LAYOUT_EXP = 20 ORDER BY A.ID_ARQUIVOS_GRF"));
+    grf.execute();
+    while (grf.next())
+        graficos += grf.value(0).toString().toUtf8();
+
+    struct Resolucao
+    {
+        const char* coluna;
+        int pontosPorMm;
+        QSize tamanho;
+    };
+    for (const Resolucao& r : {Resolucao{"LAYOUT_ETIQUETA", 8, QSize(800, 560)},
+                               Resolucao{"LAYOUT_ETIQUETA_300DPI", 12, QSize(1200, 840)},
+                               Resolucao{"LAYOUT_ETIQUETA_600DPI", 24, QSize(2400, 1680)}}) {
+        SCOPED_TRACE(r.coluna);
+        mirvo::db::SqlStatement layout(
+            *conexao, QStringLiteral("SELECT SQL, %1 FROM MIRVO_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 20")
+                          .arg(QLatin1String(r.coluna)));
+        layout.execute();
+        ASSERT_TRUE(layout.next());
+        mirvo::db::SqlStatement carcaca(*conexao, layout.value(0).toString());
+        carcaca.setParameter(QStringLiteral("CRACHA"), QStringLiteral("0012"));
+        carcaca.setParameter(QStringLiteral("DATA_ABATE"), QDate(2025, 3, 14));
+        carcaca.setParameter(QStringLiteral("EMPRESA"), 1.0);
+        carcaca.setParameter(QStringLiteral("BANDA"), QStringLiteral("A"));
+        carcaca.execute();
+        ASSERT_TRUE(carcaca.next());
+        QString etiqueta = layout.value(1).toString();
+        for (int i = 0; i < carcaca.columnCount(); ++i)
+            etiqueta.replace(QStringLiteral("<<%1>>").arg(carcaca.column(i).name),
+                             carcaca.value(i).toString());
+        ASSERT_FALSE(etiqueta.contains(QStringLiteral("<<")));
+
+        const std::vector<Previa> previas = previaDosBytes(graficos + etiqueta.toUtf8(), r.pontosPorMm);
+        ASSERT_EQ(previas.size(), 1u);
+        EXPECT_EQ(previas[0].naoDesenhados, QStringList{}) << "graphics loaded, nothing cut";
+        EXPECT_EQ(previas[0].imagem.size(), r.tamanho);
+        if (r.pontosPorMm == 8) {
+            EXPECT_EQ(leCodigos(previas[0].imagem),
+                      QStringList{QStringLiteral("CODE-128:") +
+                                  carcaca.value(QStringLiteral("CODIGO_BARRAS")).toString()});
+        }
+    }
 }
 
 } // namespace
