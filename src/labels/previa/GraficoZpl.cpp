@@ -12,17 +12,6 @@ namespace {
 constexpr int kMaximoBytes = 4 * 1024 * 1024;
 constexpr int kMaximoPorLinha = 4000;
 
-int digitoHexa(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool medidasValidas(int total, int porLinha)
 {
     return total > 0 && porLinha > 0 && porLinha <= kMaximoPorLinha && total <= kMaximoBytes &&
@@ -54,16 +43,21 @@ std::optional<QByteArray> base64(const QByteArray& dados)
 QByteArray hexaComprimido(const QByteArray& dados, int total, int porLinha)
 {
     const qsizetype digitosPorLinha = 2 * static_cast<qsizetype>(porLinha);
+    const qsizetype digitosTotal = 2 * static_cast<qsizetype>(total);
     QByteArray digitos;
-    digitos.reserve(2 * total);
-    int repeticao = 0;
+    digitos.reserve(digitosTotal);
+    // Counts add up without end in a hostile file: never more than the digits still missing.
+    qsizetype repeticao = 0;
+    const auto conta = [&](qsizetype vezes) {
+        repeticao = std::min(repeticao + vezes, digitosTotal - digitos.size());
+    };
     for (const char c : dados) {
-        if (digitos.size() >= 2 * static_cast<qsizetype>(total))
+        if (digitos.size() >= digitosTotal)
             break;
         if (c >= 'G' && c <= 'Y') {
-            repeticao += c - 'F';
+            conta(c - 'F');
         } else if (c >= 'g' && c <= 'z') {
-            repeticao += (c - 'f') * 20;
+            conta((c - 'f') * 20);
         } else if (c == ',' || c == '!') {
             const qsizetype naLinha = digitos.size() % digitosPorLinha;
             digitos.append(QByteArray(digitosPorLinha - naLinha, c == ',' ? '0' : 'F'));
@@ -77,11 +71,11 @@ QByteArray hexaComprimido(const QByteArray& dados, int total, int porLinha)
             digitos.append(anterior.mid(naLinha));
             repeticao = 0;
         } else if (digitoHexa(c) >= 0) {
-            digitos.append(QByteArray(std::max(1, repeticao), c));
+            digitos.append(QByteArray(std::max<qsizetype>(1, repeticao), c));
             repeticao = 0;
         }
     }
-    digitos.truncate(2 * static_cast<qsizetype>(total));
+    digitos.truncate(digitosTotal);
     QByteArray bytes(total, '\0');
     for (qsizetype i = 0; i + 1 < digitos.size(); i += 2)
         bytes[i / 2] = static_cast<char>(digitoHexa(digitos[i]) * 16 + digitoHexa(digitos[i + 1]));
@@ -89,6 +83,17 @@ QByteArray hexaComprimido(const QByteArray& dados, int total, int porLinha)
 }
 
 } // namespace
+
+int digitoHexa(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 QImage bitmapBinario(const QByteArray& bytes, int total, int porLinha)
 {

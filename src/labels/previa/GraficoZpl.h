@@ -7,6 +7,9 @@
 // Stored graphics as a ZPL printer reads them from a download (~DG, ~DY) or a graphic field (^GF).
 namespace mirvo::labels::previa {
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int digitoHexa(char c);
+
 // Graphics are monochrome QImages (Format_Mono, index 1 black).
 // A monochrome bitmap: `total` bytes, `porLinha` bytes to a row, the first bit of a byte leftmost, 1
 // black. `dados` is ASCII hexadecimal (with the printer's run-length letters and , ! : row marks) or

@@ -42,17 +42,6 @@ bool sim(const QStringList& p, qsizetype i, bool padrao)
     return c == QLatin1Char('Y');
 }
 
-int digitoHexa(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The reader's state within one label.
 struct Leitura
 {

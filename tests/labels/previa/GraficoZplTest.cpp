@@ -1,6 +1,7 @@
 // Stored graphics as the printer keeps them: downloaded once, recalled in later labels at their
 // magnification, deleted, and a recall of a graphic the program never downloaded named in the list.
 #include "labels/previa/GraficoZpl.h"
+#include "PontosImagem.h"
 #include "labels/previa/DesenhoZpl.h"
 #include "labels/previa/PreviaEtiquetas.h"
 #include "labels/previa/ProgramaZpl.h"
@@ -10,15 +11,12 @@
 
 using namespace mirvo::labels::previa;
 
+using mirvo::test::preto;
+
 namespace {
 
 // 16 x 2 dots: the first row black at both ends, the second in the middle.
 const QByteArray kSelo = "F00F0FF0";
-
-bool preto(const QImage& imagem, int x, int y)
-{
-    return qGray(imagem.pixel(x, y)) < 128;
-}
 
 // The dots of a rectangle of the picture, one text row per line ("#" black, "." white).
 QStringList pontos(const QImage& imagem, const QRect& area)
@@ -96,6 +94,8 @@ TEST(GraficoZpl, CompressedAndEncodedDownloadsGiveTheSameDots)
         {"line breaks and blanks between digits", "F000F000\r\nFFFF 0FF0"},
         {"base64", ":B64:" + QByteArray::fromHex("F000F000FFFF0FF0").toBase64() + ":1234"},
         {"deflated base64", ":Z64:" + deflate.toBase64() + ":1234"},
+        // Counts that add up past any graphic, and past what an int holds, fill only what is missing.
+        {"endless counts", "F000F000FFFF0FF" + QByteArray(6'000'000, 'z') + "0"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -4,6 +4,7 @@
 #include "labels/previa/PreviaEtiquetas.h"
 #include "labels/previa/ProgramaZpl.h"
 
+#include "PontosImagem.h"
 #include "database/DemoPlant.h"
 #include "database/SqlStatement.h"
 #include "support/ScratchDatabase.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 using namespace mirvo::labels::previa;
+
+using mirvo::test::preto;
 
 namespace {
 
@@ -39,11 +42,6 @@ const QByteArray kEtiquetaCarcaca = "^XA\n^CI28\n^PW800\n^LL560\n^LH0,0\n"
 const QByteArray kEtiquetaExportacao = "CRACHA: 0012   SEQ: 0012   BANDA: A\r\n"
                                        "ABATE: 16/12/2026   LOTE: 7\r\n"
                                        "PESO:    131,5 KG\r\n";
-
-bool preto(const QImage& imagem, int x, int y)
-{
-    return qGray(imagem.pixel(x, y)) < 128;
-}
 
 // The reference picture, or a failure that leaves the drawn one beside the test's output for a look.
 void comparaComReferencia(const QImage& desenhada, const QString& nome)
