@@ -359,6 +359,30 @@ TEST_P(Gravacao, AddressRulesRunBeforeTheTransaction)
                                      QStringLiteral("produto:") + idEspecie}));
 }
 
+TEST_P(Gravacao, ElevenTypedCharactersSaveWithTheZeroPutInFront)
+{
+    // A whole-carcass plant, where a typing reader may drop the badge's leading zero.
+    const struct
+    {
+        const char* digitado;
+        int sequencia;
+        const char* cracha;
+    } casos[] = {{"01505122025", 15, "0015"}, {"11605122025", 116, "0116"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.digitado);
+        TearDown();
+        SetUp();
+        ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET UTILIZA_DESCLASSIFICACAO_BANDA = 0"));
+        EXPECT_EQ(grava(QString::fromLatin1(caso.digitado)), DesfechoGravacao::Gravado);
+        EXPECT_TRUE(operador().shown().empty()) << mensagens().toStdString();
+        EXPECT_EQ(coluna(caso.sequencia, QStringLiteral("CLASSIFICADO")).toInt(), 1);
+        EXPECT_EQ(classificados(), 1);
+        ASSERT_EQ(impressoes.size(), 1u);
+        EXPECT_EQ(impressoes[0].cracha, QString::fromLatin1(caso.cracha));
+        EXPECT_EQ(impressoes[0].banda, QStringLiteral("AB"));
+    }
+}
+
 TEST_P(Gravacao, NothingToSave)
 {
     // An empty badge field with the record already saved does nothing.
