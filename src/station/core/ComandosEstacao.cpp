@@ -219,7 +219,7 @@ TickLeitorTeclado tickLeitorTeclado(bool manual, const NucleoEstacao& nucleo)
 {
     if (manual || nucleo.parametros.leitorSerial())
         return {};
-    return {!nucleo.parametros.confirmaGenero(), true};
+    return {nucleo.parametros.semConfirmacaoGenero(), true};
 }
 
 std::optional<QDateTime> dataAbateDigitada(const QString& resposta, NucleoEstacao& nucleo)

@@ -189,7 +189,7 @@ ResultadoIdentificacao IdentificacaoCarcaca::DataPacketLeitorPacket(const QStrin
             resultado.foco = ResultadoIdentificacao::Foco::Especie;
             return resultado;
         }
-        if (!nucleo_.parametros.confirmaGenero()) {
+        if (nucleo_.parametros.semConfirmacaoGenero()) {
             resultado.grava = true;
             terminou = true;
         }
@@ -243,7 +243,7 @@ ResultadoIdentificacao IdentificacaoCarcaca::ProcessaCrachaDigitado(const QStrin
         nucleo_.dados.cds_Registro.edit();
         if (contexto.enderecoExibido)
             nucleo_.AtualizaCamara(contexto.dataAbate);
-        resultado.grava = contexto.impressaoAutomatica && !nucleo_.parametros.confirmaGenero();
+        resultado.grava = contexto.impressaoAutomatica && nucleo_.parametros.semConfirmacaoGenero();
     } else {
         GravaLogAuditoria(nucleo_.conexao(), texto, QString(), QString());
         nucleo_.MensagemAutomatica(kCrachaInexistente, 0);

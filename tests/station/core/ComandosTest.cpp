@@ -232,10 +232,13 @@ TEST_P(Comandos, TypingReaderTickWipesOnlyATypingReadersFieldWithoutGenderConfir
     tick = tickLeitorTeclado(true, nucleo());
     EXPECT_FALSE(tick.limpaCampo);
     EXPECT_FALSE(tick.para) << "with manual entry the timer keeps running";
-    ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET CONFIRMAR_GENERO_CLAS_FINAL = 1"));
-    tick = tickLeitorTeclado(false, nucleo());
-    EXPECT_FALSE(tick.limpaCampo);
-    EXPECT_TRUE(tick.para);
+    for (const int confirmar : {1, 2}) {
+        ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET CONFIRMAR_GENERO_CLAS_FINAL = %1")
+                   .arg(confirmar));
+        tick = tickLeitorTeclado(false, nucleo());
+        EXPECT_FALSE(tick.limpaCampo) << confirmar;
+        EXPECT_TRUE(tick.para) << confirmar;
+    }
     ajusta(QStringLiteral("UPDATE MIRVO_PCP.PARAMETRO_BALANCA SET TIPO_LEITOR = 'S'"));
     tick = tickLeitorTeclado(false, nucleo());
     EXPECT_FALSE(tick.limpaCampo);
