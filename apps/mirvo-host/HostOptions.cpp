@@ -3,6 +3,7 @@
 #include "host/HostEncoding.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <stdexcept>
@@ -24,6 +25,7 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
         "opcionalmente troca a empresa (SetEmpresa), abre a estação (Ex_F_ClassificacaoFinal) e "
         "encerra (LibExit)."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption module(
         QStringList{QStringLiteral("library"), QStringLiteral("module")},
         QStringLiteral("Caminho do módulo (padrão: ao lado deste programa, senão na pasta "
@@ -78,6 +80,12 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     }
     if (parser.isSet(QStringLiteral("help"))) {
         error.clear();
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        error.clear();
+        helpText = QCoreApplication::applicationName() + QLatin1Char(' ') +
+                   QCoreApplication::applicationVersion() + QLatin1Char('\n');
         return std::nullopt;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -24,7 +24,8 @@ struct HostOptions
     bool dismissMessages = false;  // and each message is closed once logged
 };
 
-// Parses the command line; on a usage error returns nullopt with the message in `error`.
+// Parses the command line. Returns nullopt with the message in `error` on a usage error, or with `error`
+// empty when the program only prints `helpText` (the help, or the version line for --version).
 std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString& error, QString& helpText);
 
 // The connection text for DBSyncXE in the workstation's ANSI code page: the connection file (UTF-8 lines

@@ -5,6 +5,7 @@
 #include "ModuleLibrary.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -96,21 +97,29 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The command line is read before any window system is asked for: help, version and usage errors print
+    // on a machine without a display too.
+    std::optional<HostOptions> parsed;
+    {
+        const QCoreApplication commandLine(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("mirvo-host"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(MIRVO_VERSION));
+        QString usageError;
+        QString help;
+        parsed = parseHostOptions(QCoreApplication::arguments(), usageError, help);
+        if (!parsed) {
+            if (usageError.isEmpty()) {
+                std::printf("%s", help.toLocal8Bit().constData());
+                return 0;
+            }
+            std::fprintf(stderr, "mirvo-host: %s\n\n%s", usageError.toLocal8Bit().constData(),
+                         help.toLocal8Bit().constData());
+            return 2;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirvo-host"));
-
-    QString usageError;
-    QString help;
-    const std::optional<HostOptions> parsed = parseHostOptions(QApplication::arguments(), usageError, help);
-    if (!parsed) {
-        if (usageError.isEmpty()) {
-            std::printf("%s", help.toLocal8Bit().constData());
-            return 0;
-        }
-        std::fprintf(stderr, "mirvo-host: %s\n\n%s", usageError.toLocal8Bit().constData(),
-                     help.toLocal8Bit().constData());
-        return 2;
-    }
+    QApplication::setApplicationVersion(QStringLiteral(MIRVO_VERSION));
     const HostOptions& options = *parsed;
 
     QByteArray connectionText;

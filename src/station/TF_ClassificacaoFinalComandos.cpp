@@ -268,7 +268,9 @@ void TF_ClassificacaoFinal::passoEscolha(Passo passo)
         escolha.exibicao->setFocus();
     } else {
         escolha.escolha->show();
-        abreListaDaEscolha(passo);
+        // Reopening the age list would drop the range the operator chose; a code that names none keeps it.
+        if (passo != Passo::Idade || !escolha.lista->isActive())
+            abreListaDaEscolha(passo);
     }
     escolha.escolha->setFocus();
 }

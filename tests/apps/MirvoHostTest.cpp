@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,11 +22,18 @@ struct HostRun
     QString err;
 };
 
-HostRun runHost(const QStringList& arguments, const QString& program = QStringLiteral(MIRVO_HOST_FILE))
+// Without `display` the program runs as on a server: no window system at all.
+HostRun runHost(const QStringList& arguments, const QString& program = QStringLiteral(MIRVO_HOST_FILE),
+                bool display = true)
 {
     QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (display) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(variable));
+    }
     host.setProcessEnvironment(environment);
     host.start(program, arguments);
     EXPECT_TRUE(host.waitForFinished(60000));
@@ -154,6 +162,53 @@ TEST(MirvoHostUsage, RefusesAMissingServerAndAMissingModule)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Não foi possível carregar o módulo")))
         << run.err.toStdString();
+}
+
+TEST(MirvoHostUsage, HelpVersionAndUsageErrorsNeedNoDisplay)
+{
+    const QString host = QStringLiteral(MIRVO_HOST_FILE);
+    const QString db = QStringLiteral(MIRVO_DB_FILE);
+    const struct
+    {
+        QString program;
+        QStringList arguments;
+        int exitCode;
+        QRegularExpression out;
+        QRegularExpression err;
+    } casos[] = {
+        {host,
+         {QStringLiteral("--help")},
+         0,
+         QRegularExpression(QStringLiteral("^Usage: \\S*mirvo-host \\[options\\]\n(.|\n)*--server <TEXT>")),
+         QRegularExpression(QStringLiteral("^$"))},
+        {host,
+         {QStringLiteral("--version")},
+         0,
+         QRegularExpression(QStringLiteral("^mirvo-host [0-9]+\\.[0-9]+\\.[0-9]+\n$")),
+         QRegularExpression(QStringLiteral("^$"))},
+        {host,
+         {QStringLiteral("--nao-existe")},
+         2,
+         QRegularExpression(QStringLiteral("^$")),
+         QRegularExpression(QStringLiteral("^mirvo-host: Unknown option 'nao-existe'\\.\n\nUsage: "))},
+        {host,
+         {QStringLiteral("--server"), QStringLiteral("sqlite:x.db"), QStringLiteral("demais")},
+         2,
+         QRegularExpression(QStringLiteral("^$")),
+         QRegularExpression(QStringLiteral("^mirvo-host: Argumento inesperado: demais\n\nUsage: "))},
+        {db,
+         {QStringLiteral("--help")},
+         0,
+         QRegularExpression(QStringLiteral("^Uso:\n  mirvo-db init ")),
+         QRegularExpression(QStringLiteral("^$"))},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE((caso.program + QLatin1Char(' ') + caso.arguments.join(QLatin1Char(' '))).toStdString());
+        const HostRun run = runHost(caso.arguments, caso.program, false);
+        EXPECT_EQ(run.exitCode, caso.exitCode);
+        EXPECT_TRUE(caso.out.match(run.out).hasMatch()) << run.out.toStdString();
+        EXPECT_TRUE(caso.err.match(run.err).hasMatch()) << run.err.toStdString();
+    }
 }
 
 // Installed, the host sits in bin/ and the module in its library folder, which the host looks at before

@@ -5,6 +5,8 @@
 #include "host/SharedRoutines.h"
 #include "station/core/NucleoEstacao.h"
 
+#include <QRegularExpression>
+
 namespace mirvo::station {
 
 namespace {
@@ -217,7 +219,7 @@ TickLeitorTeclado tickLeitorTeclado(bool manual, const NucleoEstacao& nucleo)
 {
     if (manual || nucleo.parametros.leitorSerial())
         return {};
-    return {!nucleo.parametros.confirmaGenero(), true};
+    return {nucleo.parametros.semConfirmacaoGenero(), true};
 }
 
 std::optional<QDateTime> dataAbateDigitada(const QString& resposta, NucleoEstacao& nucleo)
@@ -225,11 +227,20 @@ std::optional<QDateTime> dataAbateDigitada(const QString& resposta, NucleoEstaca
     const QString texto = resposta.trimmed();
     if (texto.isEmpty())
         return std::nullopt;
-    for (const QString& formato : {QStringLiteral("d/M/yyyy"), QStringLiteral("d/M/yy")}) {
-        const QDate data = QDate::fromString(texto, formato);
-        if (data.isValid())
-            return data.startOfDay();
+    // Two-digit years as the suite reads them (RR): 00 to 49 this century, 50 to 99 the last one. Qt would
+    // put every one of them in the 1900s.
+    static const QRegularExpression anoCurto(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{2})$"));
+    const QRegularExpressionMatch curto = anoCurto.match(texto);
+    QDate data;
+    if (curto.hasMatch()) {
+        const int ano = curto.captured(3).toInt();
+        data =
+            QDate(ano < 50 ? 2000 + ano : 1900 + ano, curto.captured(2).toInt(), curto.captured(1).toInt());
+    } else {
+        data = QDate::fromString(texto, QStringLiteral("d/M/yyyy"));
     }
+    if (data.isValid())
+        return data.startOfDay();
     return host::DataHoraServidor(nucleo.conexao());
 }
 

@@ -92,7 +92,8 @@ DesfechoGravacao GravacaoClassificacao::grava()
     banda = parametros.identificaPorCracha() ? QStringLiteral("AB") : bandaDoCodigo(texto);
 
     const bool porBanda = parametros.classificaBandas();
-    if (porBanda == (banda == QStringLiteral("AB"))) {
+    const bool inteira = banda == QStringLiteral("AB");
+    if ((porBanda && inteira) || (parametros.classificaCarcacasInteiras() && !inteira)) {
         GravaLogAuditoria(nucleo_.conexao(), visao_.textoCracha(),
                           idTexto(registro, QStringLiteral("ID_LOTE_ABATE")),
                           idTexto(registro, QStringLiteral("ID_REGISTRO_ABATE")));
@@ -149,7 +150,7 @@ DesfechoGravacao GravacaoClassificacao::grava()
     if (!verificaEndereco())
         return DesfechoGravacao::Nenhum;
 
-    if (parametros.informaGeneroPrimeiroPonto() && parametros.confirmaGenero()) {
+    if (parametros.travaEspecie()) {
         const QVariant especie = dados.cds_Especie.isActive() && !dados.cds_Especie.isEmpty()
                                      ? dados.cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO"))
                                      : QVariant();

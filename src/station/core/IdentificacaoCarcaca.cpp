@@ -189,7 +189,7 @@ ResultadoIdentificacao IdentificacaoCarcaca::DataPacketLeitorPacket(const QStrin
             resultado.foco = ResultadoIdentificacao::Foco::Especie;
             return resultado;
         }
-        if (!nucleo_.parametros.confirmaGenero()) {
+        if (nucleo_.parametros.semConfirmacaoGenero()) {
             resultado.grava = true;
             terminou = true;
         }
@@ -223,8 +223,11 @@ ResultadoIdentificacao IdentificacaoCarcaca::ProcessaCrachaDigitado(const QStrin
         cracha = texto.trimmed();
         nucleo_.estado.vBanda = QStringLiteral("AB");
     } else {
-        if (texto.size() == 11)
+        // The zero goes into the badge field itself: the save reads the date and the band from there.
+        if (texto.size() == 11) {
             texto.prepend(QLatin1Char('0'));
+            resultado.campoCracha = texto;
+        }
         cracha = texto.trimmed().left(4);
         if (!cracha.isEmpty())
             nucleo_.estado.vBanda = bandaDoCodigo(texto.trimmed());
@@ -234,15 +237,15 @@ ResultadoIdentificacao IdentificacaoCarcaca::ProcessaCrachaDigitado(const QStrin
 
     const QString consulta = porCracha ? cracha : crachaComQuatroDigitos(cracha);
     const bool encontrado = AbreRegistro(consulta, contexto.dataAbate, nucleo_.estado.vBanda);
-    aposAbrir(textoCampo, contexto.dataAbate);
+    aposAbrir(texto, contexto.dataAbate);
     if (encontrado) {
         resultado.registroEncontrado = true;
         nucleo_.dados.cds_Registro.edit();
         if (contexto.enderecoExibido)
             nucleo_.AtualizaCamara(contexto.dataAbate);
-        resultado.grava = contexto.impressaoAutomatica && !nucleo_.parametros.confirmaGenero();
+        resultado.grava = contexto.impressaoAutomatica && nucleo_.parametros.semConfirmacaoGenero();
     } else {
-        GravaLogAuditoria(nucleo_.conexao(), textoCampo, QString(), QString());
+        GravaLogAuditoria(nucleo_.conexao(), texto, QString(), QString());
         nucleo_.MensagemAutomatica(kCrachaInexistente, 0);
     }
     return resultado;

@@ -41,6 +41,11 @@ bool ParametrosEstacao::classificaBandas() const
     return inteiro(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA")) == 1;
 }
 
+bool ParametrosEstacao::classificaCarcacasInteiras() const
+{
+    return inteiro(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA")) == 0;
+}
+
 bool ParametrosEstacao::validaOrdemBandas() const
 {
     return classificaBandas() && inteiro(QStringLiteral("VALIDA_CLASSIF_FINAL_BANDA")) == 1;
@@ -54,6 +59,16 @@ bool ParametrosEstacao::informaGeneroPrimeiroPonto() const
 bool ParametrosEstacao::confirmaGenero() const
 {
     return inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 1;
+}
+
+bool ParametrosEstacao::semConfirmacaoGenero() const
+{
+    return inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 0;
+}
+
+bool ParametrosEstacao::travaEspecie() const
+{
+    return inteiro(QStringLiteral("INFORMA_GENERO_PRIMEIRO_PONTO")) != 0 && confirmaGenero();
 }
 
 bool ParametrosEstacao::PermiteEscolherGenero() const

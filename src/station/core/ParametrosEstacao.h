@@ -29,11 +29,19 @@ public:
 
     // ---- Identification
     bool identificaPorCracha() const; // method "C": the whole code is the badge, band always "AB"
-    bool classificaBandas() const;    // halves classified one by one
-    bool validaOrdemBandas() const;   // band B only after band A of the same sequence
+    // UTILIZA_DESCLASSIFICACAO_BANDA: 1 halves one by one, 0 whole carcasses; any other value refuses
+    // neither form of code.
+    bool classificaBandas() const;
+    bool classificaCarcacasInteiras() const;
+    bool validaOrdemBandas() const; // band B only after band A of the same sequence
     bool PermiteEscolherGenero() const;
     bool informaGeneroPrimeiroPonto() const;
+    // CONFIRMAR_GENERO_CLAS_FINAL: 1 the operator confirms the gender and presses F9; 0 the identification
+    // saves by itself and the typing reader's tick wipes the badge field. Other values do neither.
     bool confirmaGenero() const;
+    bool semConfirmacaoGenero() const;
+    // The save's species lock: the gender given at the first point (any value but 0) and confirmed here.
+    bool travaEspecie() const;
     // UTILIZA_CLASS_AUTO_CARCACA: 0 quality by hand, 1 stored on the record, 2 grading service.
     int modoQualidadeAutomatica() const;
     bool qualidadeManual() const;

@@ -232,10 +232,13 @@ TEST_P(Comandos, TypingReaderTickWipesOnlyATypingReadersFieldWithoutGenderConfir
     tick = tickLeitorTeclado(true, nucleo());
     EXPECT_FALSE(tick.limpaCampo);
     EXPECT_FALSE(tick.para) << "with manual entry the timer keeps running";
-    ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET CONFIRMAR_GENERO_CLAS_FINAL = 1"));
-    tick = tickLeitorTeclado(false, nucleo());
-    EXPECT_FALSE(tick.limpaCampo);
-    EXPECT_TRUE(tick.para);
+    for (const int confirmar : {1, 2}) {
+        ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET CONFIRMAR_GENERO_CLAS_FINAL = %1")
+                   .arg(confirmar));
+        tick = tickLeitorTeclado(false, nucleo());
+        EXPECT_FALSE(tick.limpaCampo) << confirmar;
+        EXPECT_TRUE(tick.para) << confirmar;
+    }
     ajusta(QStringLiteral("UPDATE MIRVO_PCP.PARAMETRO_BALANCA SET TIPO_LEITOR = 'S'"));
     tick = tickLeitorTeclado(false, nucleo());
     EXPECT_FALSE(tick.limpaCampo);
@@ -245,10 +248,28 @@ TEST_P(Comandos, TypingReaderTickWipesOnlyATypingReadersFieldWithoutGenderConfir
 TEST_P(Comandos, TheDateDialogsAnswer)
 {
     using mirvo::station::dataAbateDigitada;
-    EXPECT_EQ(dataAbateDigitada(QStringLiteral(" 03/12/2025 "), nucleo()), QDate(2025, 12, 3).startOfDay());
-    EXPECT_EQ(dataAbateDigitada(QStringLiteral("3/2/2025"), nucleo()), QDate(2025, 2, 3).startOfDay());
-    EXPECT_EQ(dataAbateDigitada(QStringLiteral("31/02/2025"), nucleo()), kRelogio) << "the server's date";
-    EXPECT_EQ(dataAbateDigitada(QStringLiteral("ontem"), nucleo()), kRelogio);
+    // An answer that is no date gives the server's date and time.
+    const struct
+    {
+        const char* resposta;
+        QDateTime esperada;
+    } casos[] = {
+        {" 03/12/2025 ", QDate(2025, 12, 3).startOfDay()},
+        {"3/2/2025", QDate(2025, 2, 3).startOfDay()},
+        {"05/12/25", QDate(2025, 12, 5).startOfDay()},
+        {"5/1/00", QDate(2000, 1, 5).startOfDay()},
+        {"29/02/00", QDate(2000, 2, 29).startOfDay()},
+        {"31/12/49", QDate(2049, 12, 31).startOfDay()},
+        {"01/01/50", QDate(1950, 1, 1).startOfDay()},
+        {"05/12/99", QDate(1999, 12, 5).startOfDay()},
+        {"29/02/25", kRelogio},
+        {"31/02/2025", kRelogio},
+        {"ontem", kRelogio},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.resposta);
+        EXPECT_EQ(dataAbateDigitada(QString::fromLatin1(caso.resposta), nucleo()), caso.esperada);
+    }
     EXPECT_FALSE(dataAbateDigitada(QStringLiteral("   "), nucleo()).has_value());
 }
 

@@ -74,6 +74,9 @@ const Situacao kSituacoes[] = {
      "É necessário que a ultima posição(13) do código de barras seja A ou B da banda! ", 12, ""},
     {"WholeCarcassPlantWithBandLetter", "UPDATE MIRVO_PEC.PARAMETROS SET UTILIZA_DESCLASSIFICACAO_BANDA = 0",
      "001505122025A", DesfechoGravacao::Nenhum, 15, "", "Código de Barras Inválido!", 0, ""},
+    {"BandPolicyNeitherZeroNorOneRefusesNoCode",
+     "UPDATE MIRVO_PEC.PARAMETROS SET UTILIZA_DESCLASSIFICACAO_BANDA = 2", "001505122025A",
+     DesfechoGravacao::Gravado, 15, "CLASSIFICADO", "", 0, "A"},
     {"UnknownBadge", "", "091505122025A", DesfechoGravacao::Nenhum, 0, "",
      "Crachá inexistente ou Já foi Lido ! ", 0, ""},
     {"BadgeOfAnotherDay", "", "001504122025A", DesfechoGravacao::Nenhum, 15, "",
@@ -357,6 +360,30 @@ TEST_P(Gravacao, AddressRulesRunBeforeTheTransaction)
     EXPECT_EQ(grava(QStringLiteral("001605122025A")), DesfechoGravacao::Gravado);
     EXPECT_EQ(chamadas, (QStringList{QStringLiteral("bloqueado:") + idEndereco,
                                      QStringLiteral("produto:") + idEspecie}));
+}
+
+TEST_P(Gravacao, ElevenTypedCharactersSaveWithTheZeroPutInFront)
+{
+    // A whole-carcass plant, where a typing reader may drop the badge's leading zero.
+    const struct
+    {
+        const char* digitado;
+        int sequencia;
+        const char* cracha;
+    } casos[] = {{"01505122025", 15, "0015"}, {"11605122025", 116, "0116"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.digitado);
+        TearDown();
+        SetUp();
+        ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET UTILIZA_DESCLASSIFICACAO_BANDA = 0"));
+        EXPECT_EQ(grava(QString::fromLatin1(caso.digitado)), DesfechoGravacao::Gravado);
+        EXPECT_TRUE(operador().shown().empty()) << mensagens().toStdString();
+        EXPECT_EQ(coluna(caso.sequencia, QStringLiteral("CLASSIFICADO")).toInt(), 1);
+        EXPECT_EQ(classificados(), 1);
+        ASSERT_EQ(impressoes.size(), 1u);
+        EXPECT_EQ(impressoes[0].cracha, QString::fromLatin1(caso.cracha));
+        EXPECT_EQ(impressoes[0].banda, QStringLiteral("AB"));
+    }
 }
 
 TEST_P(Gravacao, NothingToSave)

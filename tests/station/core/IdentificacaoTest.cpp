@@ -150,16 +150,28 @@ TEST_P(Identificacao, APacketLeadingWithALetterIsACommandAndOnlyTheBadgeFieldTak
 
 TEST_P(Identificacao, AutomaticPrintingWithoutGenderConfirmationSavesAtOnce)
 {
+    // Only a plant whose switch is 0 saves at the read; elsewhere the operator confirms and presses F9.
+    const struct
+    {
+        int confirmar;
+        bool grava;
+    } casos[] = {{0, true}, {1, false}, {2, false}};
     IdentificacaoCarcaca identificacao(nucleo());
-    ResultadoIdentificacao r =
-        identificacao.DataPacketLeitorPacket(QStringLiteral("0012051220 25A"), contexto(true));
-    EXPECT_TRUE(r.grava);
-    EXPECT_EQ(r.foco, Foco::Nenhum);
-
-    ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET CONFIRMAR_GENERO_CLAS_FINAL = 1"));
-    r = identificacao.DataPacketLeitorPacket(QStringLiteral("0013.05.12.2025.A"), contexto(true));
-    EXPECT_FALSE(r.grava) << "the operator confirms the gender and presses F9";
-    EXPECT_TRUE(r.registroEncontrado);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.confirmar);
+        ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET CONFIRMAR_GENERO_CLAS_FINAL = %1")
+                   .arg(caso.confirmar));
+        recomeca();
+        ResultadoIdentificacao r =
+            identificacao.DataPacketLeitorPacket(QStringLiteral("0012051220 25A"), contexto(true));
+        EXPECT_TRUE(r.registroEncontrado);
+        EXPECT_EQ(r.grava, caso.grava);
+        EXPECT_EQ(r.foco, Foco::Nenhum);
+        recomeca();
+        r = identificacao.ProcessaCrachaDigitado(QStringLiteral("13"), contexto(true));
+        EXPECT_TRUE(r.registroEncontrado);
+        EXPECT_EQ(r.grava, caso.grava);
+    }
 }
 
 TEST_P(Identificacao, BadgeMethodReadsTheWholeCodeAndSixCharacterBadgesNameAnAttribute)

@@ -254,6 +254,41 @@ TEST_F(StationCommands, CommandCodesFromATypingReader)
     EXPECT_FALSE(w.nucleo().estado.ModoExclusaoOcorrenciaAtivo);
 }
 
+TEST_F(StationCommands, TheAgeCodeKeepsTheRangeChosenUnlessItNamesAnother)
+{
+    auto& w = abre();
+    auto* escolha = el<mirvo::ui::TDBLookupComboBox>(w, "cmbIdade");
+    mirvo::db::CachedDataSet& idades = w.nucleo().dados.cds_Idade;
+    tecla(Qt::Key_F10);
+    ASSERT_TRUE(escolha->isVisible());
+    ASSERT_GE(idades.recordCount(), 3);
+    idades.last();
+    escolha->followCurrentRow();
+    const qlonglong ultima = idades.value(QStringLiteral("ID_IDADE")).toLongLong();
+    idades.moveTo(1);
+    const qlonglong segunda = idades.value(QStringLiteral("ID_IDADE")).toLongLong();
+    idades.last();
+
+    const struct
+    {
+        QString codigo;
+        qlonglong esperada;
+    } casos[] = {
+        {QStringLiteral("XF10ZZ"), ultima},
+        {QStringLiteral("XF10") + QString::number(segunda), segunda},
+        {QStringLiteral("XF10ZZ"), segunda},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.codigo.toStdString());
+        digita(caso.codigo);
+        tecla(Qt::Key_Return);
+        EXPECT_TRUE(escolha->isVisible());
+        EXPECT_TRUE(escolha->hasFocus());
+        EXPECT_EQ(escolha->KeyValue().toLongLong(), caso.esperada);
+        EXPECT_EQ(idades.value(QStringLiteral("ID_IDADE")).toLongLong(), caso.esperada);
+    }
+}
+
 TEST_F(StationCommands, SlaughterDateDialog)
 {
     auto& w = abre();
