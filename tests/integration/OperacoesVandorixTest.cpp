@@ -460,6 +460,49 @@ TEST_P(OperacoesVandorix, CodigoDeBarrasComServicoForaDoArNoveLinhas)
     EXPECT_EQ(logRows().size(), 9u);
 }
 
+// The token fails from the second record on: every failure row names the record being asked for,
+// never the one answered before it.
+TEST_P(OperacoesVandorix, CodigoDeBarrasFalhaDoTokenRegistraORegistroAtual)
+{
+    services_->setResource(
+        "Autenticacao",
+        {{"mode", "status"}, {"status", 500}, {"body", R"({"error":"Autenticador parado"})"}, {"after", 1}});
+    auto ds = dados({{"dt_abate", FieldType::DateTime},
+                     {"nr_sequencial", FieldType::Integer},
+                     {"nr_lote_abate", FieldType::String},
+                     {"nr_lado", FieldType::Integer},
+                     {"ID_CARCACA_PESAGEM", FieldType::Integer}},
+                    {{kAbate, 123, QStringLiteral("456"), 1, 0}, {kAbate, 124, QStringLiteral("457"), 2, 0}});
+    EXPECT_TRUE(client()->SolicitaCodigoBarrasVandorixMETODO(ds.get()));
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 4u);
+    struct Esperado
+    {
+        const char* identificador;
+        const char* enviado;
+        const QString& situacao;
+    };
+    const Esperado esperados[] = {
+        {"Sequência: 123 Banda: 1 Lote: 456",
+         "in_dt_abate=2024-03-05&in_nr_sequencial=123&in_nr_lote_abate=456&in_nr_lado=1", kExecutada},
+        {"Sequência: 124 Banda: 2 Lote: 457",
+         "in_dt_abate=2024-03-05&in_nr_sequencial=124&in_nr_lote_abate=457&in_nr_lado=2", kFalha},
+        {"Sequência: 124 Banda: 2 Lote: 457",
+         "in_dt_abate=2024-03-05&in_nr_sequencial=124&in_nr_lote_abate=457&in_nr_lado=2", kFalha},
+        {"Sequência: 124 Banda: 2 Lote: 457",
+         "in_dt_abate=2024-03-05&in_nr_sequencial=124&in_nr_lote_abate=457&in_nr_lado=2", kFalha},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i][QStringLiteral("IDENTIFICADOR")].toString(),
+                  QString::fromUtf8(esperados[i].identificador))
+            << "row " << i;
+        EXPECT_EQ(rows[i][QStringLiteral("JSON_ENVIO")].toString(), QLatin1String(esperados[i].enviado))
+            << "row " << i;
+        EXPECT_EQ(rows[i][QStringLiteral("SITUACAO")].toString(), esperados[i].situacao) << "row " << i;
+    }
+    EXPECT_EQ(naoToken(services_->requests()).size(), 1u) << "no request without a token";
+}
+
 TEST_P(OperacoesVandorix, ConsultaDaClassificacaoAutomatica)
 {
     services_->setScript({{"grading",
