@@ -1,6 +1,7 @@
 #include "IntegrationPlant.h"
 #include "database/CachedDataSet.h"
 #include "integration/BancoIntegracao.h"
+#include "integration/TDeDadosParaJSON.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
@@ -501,6 +502,35 @@ TEST_P(OperacoesVandorix, CodigoDeBarrasFalhaDoTokenRegistraORegistroAtual)
         EXPECT_EQ(rows[i][QStringLiteral("SITUACAO")].toString(), esperados[i].situacao) << "row " << i;
     }
     EXPECT_EQ(naoToken(services_->requests()).size(), 1u) << "no request without a token";
+}
+
+// Weights as the plant stores them (three decimals) go out rounded half up as those decimals.
+TEST_P(OperacoesVandorix, PesoGravadoVaiArredondadoComoDecimal)
+{
+    const qint64 pesagem =
+        scalar(QStringLiteral("SELECT MIN(ID_CARCACA_PESAGEM) FROM MIRVO_PEC.CARCACA_PESAGEM")).toLongLong();
+    ASSERT_GT(pesagem, 0);
+    const struct
+    {
+        const char* gravado;
+        const char* enviado;
+    } casos[] = {
+        {"231.505", "231.51"}, {"2.675", "2.68"}, {"1.005", "1.01"},     {"0.125", "0.13"},
+        {"9.995", "10.00"},    {"0.005", "0.01"}, {"231.504", "231.50"}, {"1234.995", "1235.00"},
+    };
+    for (const auto& caso : casos) {
+        run(QStringLiteral("UPDATE MIRVO_PEC.CARCACA_PESAGEM SET PESO1 = %1 WHERE ID_CARCACA_PESAGEM = %2")
+                .arg(QLatin1String(caso.gravado))
+                .arg(pesagem));
+        db::CachedDataSet ds(c(), QStringLiteral("SELECT PESO1 AS PESO FROM MIRVO_PEC.CARCACA_PESAGEM "
+                                                 "WHERE ID_CARCACA_PESAGEM = %1")
+                                      .arg(pesagem));
+        ds.open();
+        EXPECT_EQ(DataSetParaJSON(&ds, {TDeDadosParaJSON(QStringLiteral("PESO"), QStringLiteral("in_peso"),
+                                                         TJSONTipoCampo::tpNumeric)}),
+                  QStringLiteral(R"({"in_peso":"%1"})").arg(QLatin1String(caso.enviado)))
+            << caso.gravado;
+    }
 }
 
 TEST_P(OperacoesVandorix, ConsultaDaClassificacaoAutomatica)
