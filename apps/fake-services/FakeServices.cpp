@@ -103,8 +103,12 @@ void FakeServices::handle(const httplib::Request& request, httplib::Response& re
     const ServiceScript script = ServiceScript::read(scriptPath_);
     const std::string resource = lastSegment(request.path);
     Behaviour b = script.behaviour(resource);
-    if (b.times >= 0 && !countedRequest(script, resource, b.times))
+    if (b.times >= 0) {
+        if (!countedRequest(script, resource, b.times))
+            b = Behaviour();
+    } else if (b.after > 0 && countedRequest(script, resource, b.after)) {
         b = Behaviour();
+    }
     if (b.delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(b.delayMs));
     switch (b.mode) {

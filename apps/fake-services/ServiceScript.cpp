@@ -64,6 +64,7 @@ Behaviour ServiceScript::behaviour(const std::string& resource) const
     }
     b.delayMs = r.value("delay_ms", b.delayMs);
     b.times = r.value("times", b.times);
+    b.after = r.value("after", b.after);
     b.status = r.value("status", b.status);
     b.body = r.value("body", b.body);
     b.contentType = r.value("content_type", b.contentType);

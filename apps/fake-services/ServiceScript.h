@@ -22,6 +22,7 @@ struct Behaviour
     Mode mode = Mode::Normal;
     int delayMs = 0; // before answering ("slow": past the client's time-outs)
     int times = -1;  // only the first requests to the resource behave so (-1: all of them)
+    int after = 0;   // the first requests to the resource answer normally, the later ones behave so
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
@@ -42,7 +43,8 @@ struct Grading
 // {"credentials": {"email": "...", "password": "...", "cnpj": "..."},
 //  "resources": {"Autenticacao": {"mode": "status", "status": 401, "body": "{\"error\":\"...\"}"},
 //                "EnviaClassificacaoAbate": {"mode": "slow", "delay_ms": 1500}, ...},
-//  ("times": N on a resource: only its first N requests behave so, the later ones answer normally)
+//  ("times": N on a resource: only its first N requests behave so, the later ones answer normally;
+//   "after": N the other way round: its first N requests answer normally, the later ones behave so)
 //  "grading": [{"sequenceNr": "123", "sideNr": 2, "slaughterDt": "2024-03-05", "gradingId": 3,
 //               "gradingName": "..."}]}
 //
@@ -54,7 +56,7 @@ struct ServiceScript
     std::optional<std::string> cnpj;
     nlohmann::json resources = nlohmann::json::object();
     std::vector<Grading> grading;
-    std::string text; // the file as read; a new text starts the "times" counts again
+    std::string text; // the file as read; a new text starts the "times" and "after" counts again
 
     static ServiceScript read(const std::string& path);
     Behaviour behaviour(const std::string& resource) const;

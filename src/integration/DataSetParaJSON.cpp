@@ -5,6 +5,7 @@
 #include "integration/EscritorJSON.h"
 #include "integration/LeitorJSON.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace mirvo::integration {
@@ -70,11 +71,33 @@ QDateTime dateTimeOf(const QVariant& value)
     return when;
 }
 
-// "######0.00": at least one integer digit, two decimals, rounded, no thousands separator.
+// "######0.00": at least one integer digit, two decimals, rounded, no thousands separator. The value is
+// rounded half away from zero as the decimal the database stores, not as its nearest double: 231.505 is
+// 231.50499... in binary and must still go out as 231.51. The shortest text that reads back as the same
+// double is that decimal.
 QString twoDecimals(double value)
 {
-    QString t = QString::number(value, 'f', 2);
-    return t == QStringLiteral("-0.00") ? QStringLiteral("0.00") : t;
+    constexpr int kPlaces = 2;
+    QString digits = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+    QString fraction = dot < 0 ? QString() : digits.mid(dot + 1);
+    if (dot >= 0)
+        digits.truncate(dot);
+    const bool up = fraction.size() > kPlaces && fraction.at(kPlaces) >= QLatin1Char('5');
+    digits += fraction.leftJustified(kPlaces, QLatin1Char('0'), true);
+    for (qsizetype i = digits.size() - 1; up; --i) {
+        if (i < 0) {
+            digits.prepend(QLatin1Char('1'));
+            break;
+        }
+        const bool carry = digits.at(i) == QLatin1Char('9');
+        digits[i] = carry ? QLatin1Char('0') : QChar(digits.at(i).unicode() + 1);
+        if (!carry)
+            break;
+    }
+    digits.insert(digits.size() - kPlaces, QLatin1Char('.'));
+    const bool zero = digits.count(QLatin1Char('0')) == digits.size() - 1;
+    return value < 0 && !zero ? QLatin1Char('-') + digits : digits;
 }
 
 void writeFound(Json& object, const std::string& member, const TDeDadosParaJSON& entry, db::Field field)

@@ -136,11 +136,13 @@ bool TFMXVandorix::SolicitaCodigoBarrasVandorixMETODO(db::CachedDataSet* ADataSe
             }
             const qint64 pesagem = ADataSet->value(QStringLiteral("ID_CARCACA_PESAGEM")).toLongLong();
             for (int tentativa = 1; tentativa <= kTentativas; ++tentativa) {
+                // The texts to log name this record before anything can fail, the token included.
+                enviado.clear();
+                consulta.clear();
                 try {
+                    consulta = MontaParametrosCodigoBarras(payload);
                     const QString token = AutenticacaoExceptionVandorixMETODO();
                     setMetodoRequisicao("GET");
-                    enviado.clear();
-                    consulta = MontaParametrosCodigoBarras(payload);
                     EnviaRequisicao(TIntegracao::tiCodigoDeBarra, token, consulta);
                     enviado = FMSGRetorno;
                     GravaCarcacaPesagem(FMSGRetorno, pesagem);

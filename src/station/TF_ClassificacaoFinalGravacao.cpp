@@ -94,7 +94,7 @@ void TF_ClassificacaoFinal::ligaGravacao()
         [&enderecamento](const QVariant& e, const QVariant& especie) {
             return enderecamento.F_ValidaEndereco(e, especie);
         }};
-    // The labels of vCracha/vBanda, the badge and band just saved; a refused layout ends the printing.
+    // The labels of vCracha/vBandaCracha, the badge and band just saved; a refused layout ends the printing.
     gravacao_->imprimeEtiquetas = [this](const QString&, const QString&) {
         if (!ImprimeEtiquetasGravacao())
             throw SilentAbort();

@@ -77,6 +77,49 @@ TEST(DataSetParaJSON, EachKindOverAFoundColumn)
     }
 }
 
+// A weight with a 5 in the third decimal, for every two-decimal value under several whole parts, rounds
+// up as the decimal it is, whatever its nearest double.
+TEST(DataSetParaJSON, NumericHalvesRoundUpAtEveryCent)
+{
+    for (const qint64 whole : {0, 1, 9, 231, 99999}) {
+        for (int cents = 0; cents < 100; ++cents) {
+            for (const bool negative : {false, true}) {
+                const QString sign = negative ? QStringLiteral("-") : QString();
+                const QString stored =
+                    sign + QStringLiteral("%1.%2").arg(whole).arg(cents, 2, 10, QLatin1Char('0')) +
+                    QLatin1Char('5');
+                const qint64 up = whole * 100 + cents + 1;
+                const QString expected =
+                    sign + QStringLiteral("%1.%2").arg(up / 100).arg(up % 100, 2, 10, QLatin1Char('0'));
+                auto ds = oneRecord(FieldType::Float, stored.toDouble());
+                EXPECT_EQ(mapped(*ds, QStringLiteral("COL"), K::tpNumeric),
+                          QStringLiteral(R"({"m":"%1"})").arg(expected))
+                    << qPrintable(stored);
+            }
+        }
+    }
+}
+
+TEST(DataSetParaJSON, NumericRoundsTheStoredDecimal)
+{
+    const struct
+    {
+        double stored;
+        const char* written;
+    } cases[] = {
+        {231.505, "231.51"}, {2.675, "2.68"},    {1.005, "1.01"},     {0.125, "0.13"},
+        {9.995, "10.00"},    {99.995, "100.00"}, {231.504, "231.50"}, {231.5049, "231.50"},
+        {0.0049, "0.00"},    {-0.004, "0.00"},   {-0.005, "-0.01"},   {-231.505, "-231.51"},
+        {231.0, "231.00"},   {0.0, "0.00"},      {1e-7, "0.00"},      {123456789.125, "123456789.13"},
+    };
+    for (const auto& c : cases) {
+        auto ds = oneRecord(FieldType::Float, c.stored);
+        EXPECT_EQ(mapped(*ds, QStringLiteral("COL"), K::tpNumeric),
+                  QStringLiteral(R"({"m":"%1"})").arg(QLatin1String(c.written)))
+            << c.stored;
+    }
+}
+
 TEST(DataSetParaJSON, ColumnsNotFoundGiveTheDefaultOfTheirKind)
 {
     const struct

@@ -1,6 +1,7 @@
 #include "IntegrationPlant.h"
 #include "database/CachedDataSet.h"
 #include "integration/BancoIntegracao.h"
+#include "integration/TDeDadosParaJSON.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
@@ -458,6 +459,78 @@ TEST_P(OperacoesVandorix, CodigoDeBarrasComServicoForaDoArNoveLinhas)
     EXPECT_FALSE(client()->SolicitaCodigoBarrasVandorixMETODO(ds.get()));
     EXPECT_TRUE(ds->eof());
     EXPECT_EQ(logRows().size(), 9u);
+}
+
+// The token fails from the second record on: every failure row names the record being asked for,
+// never the one answered before it.
+TEST_P(OperacoesVandorix, CodigoDeBarrasFalhaDoTokenRegistraORegistroAtual)
+{
+    services_->setResource(
+        "Autenticacao",
+        {{"mode", "status"}, {"status", 500}, {"body", R"({"error":"Autenticador parado"})"}, {"after", 1}});
+    auto ds = dados({{"dt_abate", FieldType::DateTime},
+                     {"nr_sequencial", FieldType::Integer},
+                     {"nr_lote_abate", FieldType::String},
+                     {"nr_lado", FieldType::Integer},
+                     {"ID_CARCACA_PESAGEM", FieldType::Integer}},
+                    {{kAbate, 123, QStringLiteral("456"), 1, 0}, {kAbate, 124, QStringLiteral("457"), 2, 0}});
+    EXPECT_TRUE(client()->SolicitaCodigoBarrasVandorixMETODO(ds.get()));
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 4u);
+    struct Esperado
+    {
+        const char* identificador;
+        const char* enviado;
+        const QString& situacao;
+    };
+    const Esperado esperados[] = {
+        {"Sequência: 123 Banda: 1 Lote: 456",
+         "in_dt_abate=2024-03-05&in_nr_sequencial=123&in_nr_lote_abate=456&in_nr_lado=1", kExecutada},
+        {"Sequência: 124 Banda: 2 Lote: 457",
+         "in_dt_abate=2024-03-05&in_nr_sequencial=124&in_nr_lote_abate=457&in_nr_lado=2", kFalha},
+        {"Sequência: 124 Banda: 2 Lote: 457",
+         "in_dt_abate=2024-03-05&in_nr_sequencial=124&in_nr_lote_abate=457&in_nr_lado=2", kFalha},
+        {"Sequência: 124 Banda: 2 Lote: 457",
+         "in_dt_abate=2024-03-05&in_nr_sequencial=124&in_nr_lote_abate=457&in_nr_lado=2", kFalha},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i][QStringLiteral("IDENTIFICADOR")].toString(),
+                  QString::fromUtf8(esperados[i].identificador))
+            << "row " << i;
+        EXPECT_EQ(rows[i][QStringLiteral("JSON_ENVIO")].toString(), QLatin1String(esperados[i].enviado))
+            << "row " << i;
+        EXPECT_EQ(rows[i][QStringLiteral("SITUACAO")].toString(), esperados[i].situacao) << "row " << i;
+    }
+    EXPECT_EQ(naoToken(services_->requests()).size(), 1u) << "no request without a token";
+}
+
+// Weights as the plant stores them (three decimals) go out rounded half up as those decimals.
+TEST_P(OperacoesVandorix, PesoGravadoVaiArredondadoComoDecimal)
+{
+    const qint64 pesagem =
+        scalar(QStringLiteral("SELECT MIN(ID_CARCACA_PESAGEM) FROM MIRVO_PEC.CARCACA_PESAGEM")).toLongLong();
+    ASSERT_GT(pesagem, 0);
+    const struct
+    {
+        const char* gravado;
+        const char* enviado;
+    } casos[] = {
+        {"231.505", "231.51"}, {"2.675", "2.68"}, {"1.005", "1.01"},     {"0.125", "0.13"},
+        {"9.995", "10.00"},    {"0.005", "0.01"}, {"231.504", "231.50"}, {"1234.995", "1235.00"},
+    };
+    for (const auto& caso : casos) {
+        run(QStringLiteral("UPDATE MIRVO_PEC.CARCACA_PESAGEM SET PESO1 = %1 WHERE ID_CARCACA_PESAGEM = %2")
+                .arg(QLatin1String(caso.gravado))
+                .arg(pesagem));
+        db::CachedDataSet ds(c(), QStringLiteral("SELECT PESO1 AS PESO FROM MIRVO_PEC.CARCACA_PESAGEM "
+                                                 "WHERE ID_CARCACA_PESAGEM = %1")
+                                      .arg(pesagem));
+        ds.open();
+        EXPECT_EQ(DataSetParaJSON(&ds, {TDeDadosParaJSON(QStringLiteral("PESO"), QStringLiteral("in_peso"),
+                                                         TJSONTipoCampo::tpNumeric)}),
+                  QStringLiteral(R"({"in_peso":"%1"})").arg(QLatin1String(caso.enviado)))
+            << caso.gravado;
+    }
 }
 
 TEST_P(OperacoesVandorix, ConsultaDaClassificacaoAutomatica)

@@ -145,9 +145,12 @@ bool TF_ClassificacaoFinalLayout::eventFilter(QObject* watched, QEvent* event)
         SpeedButton3->click();
         return true;
     }
-    if (watched == NumEdit1 && event->type() == QEvent::FocusOut && isVisible() &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        NumEdit1Exit();
+    // Another window or a pop-up taking the focus (an error window, the search) is not leaving the number.
+    if (watched == NumEdit1 && event->type() == QEvent::FocusOut && isVisible()) {
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(event)->reason();
+        if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason)
+            NumEdit1Exit();
+    }
     return ui::TCF_Single_Form7::eventFilter(watched, event);
 }
 

@@ -105,7 +105,7 @@ bool EtiquetasEstacao::ImprimeAposGravacao()
 {
     if (!ValidaLayoutEtiqueta())
         return false;
-    imprime(nucleo_.estado.vCracha, false, 0, QString(), nucleo_.estado.vBanda);
+    imprime(nucleo_.estado.vCracha, false, 0, QString(), nucleo_.estado.vBandaCracha);
     return true;
 }
 
@@ -121,7 +121,7 @@ void EtiquetasEstacao::UltimaEtiqueta()
     }
     if (!ValidaLayoutEtiqueta())
         return;
-    imprime(nucleo_.estado.vCracha, true, 1, porta, nucleo_.estado.vBanda);
+    imprime(nucleo_.estado.vCracha, true, 1, porta, nucleo_.estado.vBandaCracha);
 }
 
 void EtiquetasEstacao::SegundaViaClick(const PortasEstacao& portas, const QDate& dataAbate)
@@ -223,7 +223,7 @@ std::vector<std::pair<QString, QByteArray>> EtiquetasEstacao::BytesUltimaEtiquet
     {
         // Whatever the engine would mark is undone: a preview prints nothing.
         db::TransactionGuard nadaFica(nucleo_.conexao());
-        previa.imprimirEtiquetas(nullptr, nullptr, cracha, false, 0, QString(), nucleo_.estado.vBanda);
+        previa.imprimirEtiquetas(nullptr, nullptr, cracha, false, 0, QString(), nucleo_.estado.vBandaCracha);
         nadaFica.rollback();
     }
     std::vector<std::pair<QString, QByteArray>> bytes;

@@ -192,10 +192,10 @@ bool GravacaoClassificacao::verificaData(const QDate& dataAbate)
     const QString texto = visao_.textoCracha().trimmed();
     QString dataTexto;
     if (nucleo_.parametros.identificaPorCracha()) {
-        nucleo_.estado.vCracha = texto;
+        crachaLido_ = texto;
         dataTexto = visao_.textoDataAbate();
     } else {
-        nucleo_.estado.vCracha = texto.left(4);
+        crachaLido_ = texto.left(4);
         dataTexto = texto.mid(4, 2) + QLatin1Char('/') + texto.mid(6, 2) + QLatin1Char('/') + texto.mid(8, 4);
     }
     const QDate etiqueta = QDate::fromString(dataTexto, QStringLiteral("d/M/yyyy"));
@@ -282,6 +282,9 @@ void GravacaoClassificacao::aposGravar(const QDate& dataAbate)
     TClassificacaoFinalDados& dados = nucleo_.dados;
     const db::CachedDataSet& registro = dados.cds_Registro;
     const QString banda = nucleo_.estado.vBanda;
+    // Only a committed save names the carcass a last-label reprint prints.
+    nucleo_.estado.vCracha = crachaLido_;
+    nucleo_.estado.vBandaCracha = banda;
 
     // A report that cannot be handed over does not cost the carcass its labels: said after them.
     QString erroServico;

@@ -83,6 +83,7 @@ private:
     VisaoGravacao& visao_;
     PosGravacao posGravacao_;
     bool gravando_ = false;
+    QString crachaLido_; // badge of the record being saved; the last one's stays in vCracha until the commit
 };
 
 } // namespace mirvo::station

@@ -22,9 +22,10 @@ struct EstadoEstacao
     QByteArray estacaoTrabalho; // filled on first use
     QVariant vTipoSequenciaAbate;
     QString vBanda = QStringLiteral("AB");
-    QString vCracha;         // badge of the last classification
-    QString vSequencia;      // badge sent to the grading service
-    QString vCodigoBarraUSB; // command code being collected from a typing reader
+    QString vCracha; // badge of the last classification (saved), for the last-label reprint
+    QString vBandaCracha = QStringLiteral("AB"); // band of that classification; vBanda is the one being read
+    QString vSequencia;                          // badge sent to the grading service
+    QString vCodigoBarraUSB;                     // command code being collected from a typing reader
     QVariant vEndereco;
     QString banda; // band chosen for quality occurrences
     bool vErro = false;

@@ -238,6 +238,47 @@ TEST_P(JanelasEtiquetas, F3SearchesTheLayoutInTheModulesWordSearchDialog)
     }
 }
 
+// Another window taking the focus is not leaving the number: a wrong number is told once, on OK or on the
+// search's choice, never as the focus goes to the other window or to the search.
+TEST_P(JanelasEtiquetas, LayoutNumberIsNotCheckedWhenAnotherWindowTakesTheFocus)
+{
+    const QString inexistente = QStringLiteral("Layout (55) inexistente! Por favor, verifique!");
+    TF_ClassificacaoFinalLayout dialogo(plant->connection());
+    dialogo.setLayout(55, QStringLiteral("-"));
+    mostra(dialogo);
+    auto* numero = el<mirvo::ui::TNumEdit>(dialogo, "NumEdit1");
+    numero->setFocus();
+    ASSERT_TRUE(numero->hasFocus());
+
+    QWidget outra;
+    QLineEdit campo(&outra);
+    mostra(outra);
+    campo.setFocus();
+    EXPECT_TRUE(operador.shown().empty()) << "the other window took the focus";
+
+    mostra(dialogo);
+    ASSERT_EQ(dialogo.focusWidget(), numero);
+    el<QToolButton>(dialogo, "B_Sair")->click();
+    EXPECT_TRUE(dialogo.isVisible());
+    EXPECT_EQ(operador.texts(), QStringList{inexistente}) << "OK tells it once";
+
+    // F3 with the wrong number still in the field: the search opens without a word, the choice is checked.
+    operador.clear();
+    mirvo::ui::setF_PesquisaGlobal7(nullptr);
+    bool aberta = false;
+    enquantoPesquisaAberta(dialogo, [&](mirvo::ui::TF_PesquisaGlobal7& pesquisa) {
+        aberta = true;
+        QTest::keyClicks(pesquisa.Word_Search, QStringLiteral("etiq"));
+        QTest::keyClick(pesquisa.Word_Search, Qt::Key_Return);
+    });
+    numero->setFocus();
+    QTest::keyClick(numero, Qt::Key_F3);
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(dialogo.layout(), 7);
+    EXPECT_EQ(el<QLabel>(dialogo, "Label2")->text(), QStringLiteral("ETIQUETA CARCAÇA"));
+    EXPECT_TRUE(operador.shown().empty());
+}
+
 TEST_P(JanelasEtiquetas, LayoutDialogWithPortsNeedsOneChosen)
 {
     TF_ClassificacaoFinalLayout dialogo(plant->connection());

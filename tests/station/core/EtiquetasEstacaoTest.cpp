@@ -89,7 +89,7 @@ protected:
             "UPDATE MIRVO_PEC.REGISTRO_ABATE SET PROCEDENCIA_FINAL = 1, PROCEDENCIA_FINAL_B = 2 "
             "WHERE CRACHA = '0012/12' AND CODIGO_EMPRESA = 1"));
         nucleo().estado.vCracha = QStringLiteral("0012");
-        nucleo().estado.vBanda = QStringLiteral("A");
+        nucleo().estado.vBandaCracha = QStringLiteral("A");
     }
 
     QString arquivo(const QString& nome) const { return pasta_.filePath(nome + QStringLiteral(".prn")); }

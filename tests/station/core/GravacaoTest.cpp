@@ -145,6 +145,36 @@ TEST_P(Gravacao, PlantSituations)
     }
 }
 
+// A read refused before the commit leaves the last-label reprint on the carcass saved before it.
+TEST_P(Gravacao, RefusedReadKeepsTheLastSavedBadgeForTheReprint)
+{
+    const struct
+    {
+        const char* nome;
+        const char* cracha;
+        const char* mensagem;
+    } recusas[] = {
+        {"another day", "001604122025B", "Data Etiqueta Inválida :04/12/2025"},
+        {"no date", "001699992025B", "Data inválida"},
+        {"no band letter", "001605122025",
+         "É necessário que a ultima posição(13) do código de barras seja A ou B da banda! "},
+        {"unknown badge", "091505122025B", "Crachá inexistente ou Já foi Lido ! "},
+    };
+    for (const auto& r : recusas) {
+        SCOPED_TRACE(r.nome);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(grava(QStringLiteral("001505122025A")), DesfechoGravacao::Gravado);
+        EXPECT_EQ(nucleo().estado.vCracha, QStringLiteral("0015"));
+        EXPECT_EQ(nucleo().estado.vBandaCracha, QStringLiteral("A"));
+        operador().clear();
+        EXPECT_EQ(grava(QString::fromUtf8(r.cracha)), DesfechoGravacao::Nenhum);
+        EXPECT_EQ(mensagens(), QString::fromUtf8(r.mensagem));
+        EXPECT_EQ(nucleo().estado.vCracha, QStringLiteral("0015"));
+        EXPECT_EQ(nucleo().estado.vBandaCracha, QStringLiteral("A"));
+    }
+}
+
 TEST_P(Gravacao, DifMarksFollowTheTerminalAndTheBand)
 {
     // Not a DIF terminal: every band writes the mark 0.
