@@ -156,19 +156,59 @@ std::vector<double> salvaCadaPacote(benchmark::State& state, PlantaGravacao& p, 
     return tempos;
 }
 
+// Every address accepted (the stand-in rules of the floor benchmark).
+struct EnderecoLivre final : station::RegrasEnderecoGravacao
+{
+    bool F_ValidaEnderecamentoBloqueado(const QVariant&) override { return true; }
+    bool ValidaCapacidadeEndereco(const QVariant&) override { return true; }
+    bool F_ValidaEndereco(const QVariant&, const QVariant&) override { return true; }
+};
+
+// The labels to the plant's engine, the reports to the queue when a service is set, no reason dialog.
+class SaidasBenchmark final : public station::ImpressaoGravacao,
+                              public station::RelatoriosGravacao,
+                              public station::EscolhaMotivoGravacao
+{
+public:
+    explicit SaidasBenchmark(PlantaGravacao& planta) : planta_(planta) {}
+    station::EnvioRastreabilidade* envio = nullptr;
+
+    bool ImprimeGravacao(const station::EtiquetaGravada& e) override
+    {
+        planta_.etiquetas->imprimirEtiquetas(nullptr, nullptr, e.cracha, false, 0, QString(), e.banda);
+        return true;
+    }
+    int IncluiGravacao(const QString& banda, const QVariant& registro, const QVariant& lote) override
+    {
+        return envio ? envio->IncluiGravacao(banda, registro, lote) : 0;
+    }
+    void AvisaGravacao(int quantos) override
+    {
+        if (envio)
+            envio->AvisaGravacao(quantos);
+    }
+    std::optional<station::MotivosEscolhidos> EscolheMotivos(const station::PerguntaDestino&) override
+    {
+        return std::nullopt;
+    }
+
+private:
+    PlantaGravacao& planta_;
+};
+
 void BM_PacoteAteEtiquetasEReinicio(benchmark::State& state)
 {
     PlantaGravacao& p = plantaGravacao();
     Visao visao;
     visao.data = p.hoje;
     station::IdentificacaoCarcaca identificacao(*p.nucleo);
-    station::GravacaoClassificacao gravacao(*p.nucleo, identificacao, visao);
+    EnderecoLivre endereco;
+    SaidasBenchmark saidas(p);
+    station::GravacaoClassificacao gravacao(*p.nucleo, identificacao, visao,
+                                            station::ColaboradoresGravacao{endereco, saidas, saidas, saidas});
     // Stand-in of the posting rules: the band marked classified.
     p.nucleo->dados.cds_Registro.beforePost = [](db::CachedDataSet& r) {
         r.setValue(QStringLiteral("CLASSIFICADO"), 1);
-    };
-    gravacao.imprimeEtiquetas = [&p](const QString& cracha, const QString& banda) {
-        p.etiquetas->imprimirEtiquetas(nullptr, nullptr, cracha, false, 0, QString(), banda);
     };
     const std::vector<double> tempos = salvaCadaPacote(state, p, visao, identificacao, gravacao);
     p.nucleo->dados.cds_Registro.beforePost = nullptr;
@@ -218,19 +258,13 @@ void BM_FluxoCompleto(benchmark::State& state)
     visao.data = p.hoje;
     visao.dados = &dados;
     station::IdentificacaoCarcaca identificacao(nucleo);
-    station::GravacaoClassificacao gravacao(nucleo, identificacao, visao);
-    station::RegrasGravacao regras(nucleo);
+    station::VisaoRegrasSemJanela visaoRegras(nucleo);
+    station::RegrasGravacao regras(nucleo, visaoRegras);
     regras.instala();
-    station::EnderecamentoEstacao& enderecamento = regras.enderecamento();
-    gravacao.regrasEndereco = {
-        [&enderecamento](const QVariant& e) { return enderecamento.F_ValidaEnderecamentoBloqueado(e); },
-        [&enderecamento](const QVariant& e) { return enderecamento.ValidaCapacidadeEndereco(e); },
-        [&enderecamento](const QVariant& e, const QVariant& especie) {
-            return enderecamento.F_ValidaEndereco(e, especie);
-        }};
-    gravacao.imprimeEtiquetas = [&p](const QString& cracha, const QString& banda) {
-        p.etiquetas->imprimirEtiquetas(nullptr, nullptr, cracha, false, 0, QString(), banda);
-    };
+    SaidasBenchmark saidas(p);
+    station::GravacaoClassificacao gravacao(
+        nucleo, identificacao, visao,
+        station::ColaboradoresGravacao{regras.enderecamento(), saidas, saidas, saidas});
     std::unique_ptr<integration::EnviadorRastreabilidade> enviador;
     std::unique_ptr<station::EnvioRastreabilidade> envio;
     if (comServico) {
@@ -240,10 +274,7 @@ void BM_FluxoCompleto(benchmark::State& state)
                                                          std::chrono::milliseconds(120000)});
         envio = std::make_unique<station::EnvioRastreabilidade>(
             nucleo, [&enviador](int quantos) { enviador->acorda(quantos); });
-        gravacao.enviaRelatorios = [&envio](const QString& banda, const QVariant& registro,
-                                            const QVariant& lote) {
-            envio->EntregaGravacao(banda, registro, lote);
-        };
+        saidas.envio = envio.get();
     }
     nucleo.AbreEnderecos(p.hoje);
     // Lists the window keeps open from its start.

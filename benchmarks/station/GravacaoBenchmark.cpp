@@ -23,7 +23,8 @@ void BM_RegrasDeGravacao(benchmark::State& state)
     }
     station::NucleoEstacao& nucleo = *p.nucleo;
     station::IdentificacaoCarcaca identificacao(nucleo);
-    station::RegrasGravacao regras(nucleo);
+    station::VisaoRegrasSemJanela visaoRegras(nucleo);
+    station::RegrasGravacao regras(nucleo, visaoRegras);
     regras.instala();
     station::ContextoIdentificacao contexto;
     contexto.impressaoAutomatica = false;

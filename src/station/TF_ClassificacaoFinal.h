@@ -28,6 +28,8 @@ struct EstadoComandos;
 class DialogosEtiquetas;
 class EtiquetasEstacao;
 struct PortasEstacao;
+class ColaboradoresJanelaGravacao;
+struct EtiquetaGravada;
 class GravacaoClassificacao;
 class RegrasGravacao;
 class VisaoGravacao;
@@ -67,10 +69,9 @@ public:
     std::function<void()> AdicionaOcorrencia; // the occurrence chooser's current row, band `banda`
 
     // ---- Labels
-    // The save flow's print: the labels of the half just saved (vCracha, vBanda), the gauge showing progress,
-    // then the occurrence list of the saved carcass closed. False when the layout check stopped it (the flow
-    // ends there). Whether to call it: etiquetas()->ImprimeAposGravacaoPrevisto().
-    bool ImprimeEtiquetasGravacao();
+    // The save flow's print: the labels of the half just saved where the plant prints them, the gauge
+    // showing progress. False when the layout check stopped it.
+    bool ImprimeEtiquetasGravacao(const EtiquetaGravada& etiqueta);
     EtiquetasEstacao* etiquetas() const { return etiquetas_.get(); }
     // Ctrl+P and its button: the last half's labels as they would print, in a window of their own.
     void MostraPreviaEtiquetas();
@@ -184,13 +185,18 @@ private:
     std::unique_ptr<EtiquetasEstacao> etiquetas_;
     // ---- Save-and-print flow
     friend class VisaoJanelaGravacao;
+    friend class ColaboradoresJanelaGravacao;
     void ligaGravacao();
+    // Wakes the report sender, when it runs, for reports a save queued.
+    void AcordaEnviador(int quantos);
     void SinalizaGravacao();
     void bEstornoClick();
     void ligaOcorrencias();
     std::unique_ptr<VisaoGravacao> visaoGravacao_;
-    std::unique_ptr<GravacaoClassificacao> gravacao_;
+    std::unique_ptr<ColaboradoresJanelaGravacao> colaboradoresGravacao_;
+    std::unique_ptr<EnvioRastreabilidade> relatoriosGravacao_;
     std::unique_ptr<RegrasGravacao> regras_;
+    std::unique_ptr<GravacaoClassificacao> gravacao_;
 };
 
 } // namespace mirvo::station

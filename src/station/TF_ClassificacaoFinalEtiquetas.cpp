@@ -133,14 +133,11 @@ void TF_ClassificacaoFinal::ConfiguraImpressaoEtiquetas()
         etiquetas_->ConfiguraImpressaoEtiquetas(portasEstacao(), DataAbateSelecionada());
 }
 
-bool TF_ClassificacaoFinal::ImprimeEtiquetasGravacao()
+bool TF_ClassificacaoFinal::ImprimeEtiquetasGravacao(const EtiquetaGravada& etiqueta)
 {
-    if (!etiquetas_ || !etiquetas_->ImprimeAposGravacao())
-        return false;
-    // The occurrences noted for this carcass were saved with it.
-    if (ui_.pnlOcorrenciasQualidades->isVisible())
-        dados_.cds_OcorrenciaQualidade.close();
-    return true;
+    if (!etiquetas_)
+        throw Error(QStringLiteral("Impressão de etiquetas não iniciada."));
+    return etiquetas_->ImprimeGravacao(etiqueta);
 }
 
 void TF_ClassificacaoFinal::MostraPreviaEtiquetas()

@@ -81,41 +81,51 @@ private:
     TF_ClassificacaoFinal& j_;
 };
 
+// The save's collaborators on the window: the labels through the label engine, the reason dialog as a
+// real window, and the rules' view of the panels.
+class ColaboradoresJanelaGravacao final : public ImpressaoGravacao,
+                                          public EscolhaMotivoGravacao,
+                                          public VisaoRegrasGravacao
+{
+public:
+    explicit ColaboradoresJanelaGravacao(TF_ClassificacaoFinal& janela) : j_(janela) {}
+
+    bool ImprimeGravacao(const EtiquetaGravada& etiqueta) override
+    {
+        return j_.ImprimeEtiquetasGravacao(etiqueta);
+    }
+
+    std::optional<MotivosEscolhidos> EscolheMotivos(const PerguntaDestino& pergunta) override
+    {
+        TF_ClassificacaoFinalMotivo dialogo(*j_.nucleo_, pergunta.prioridade, pergunta.sigla,
+                                            pergunta.contexto);
+        dialogo.exec();
+        if (!dialogo.vOK())
+            return std::nullopt;
+        return dialogo.escolhidos();
+    }
+
+    bool painelIdadeVisivel() const override { return j_.nucleo_->parametros.informaIdade(); }
+    bool enderecoVisivel() const override { return j_.nucleo_->parametros.usaEnderecamento(); }
+    void focaEndereco() override { focaSePuder(j_.ui_.DBEditEnderecamento); }
+
+private:
+    TF_ClassificacaoFinal& j_;
+};
+
 void TF_ClassificacaoFinal::ligaGravacao()
 {
     visaoGravacao_ = std::make_unique<VisaoJanelaGravacao>(*this);
-    gravacao_ = std::make_unique<GravacaoClassificacao>(*nucleo_, identificacao_, *visaoGravacao_);
-    regras_ = std::make_unique<RegrasGravacao>(*nucleo_);
+    colaboradoresGravacao_ = std::make_unique<ColaboradoresJanelaGravacao>(*this);
+    // Written with the save; the sender, once it runs, delivers them.
+    relatoriosGravacao_ =
+        std::make_unique<EnvioRastreabilidade>(*nucleo_, [this](int quantos) { AcordaEnviador(quantos); });
+    regras_ = std::make_unique<RegrasGravacao>(*nucleo_, *colaboradoresGravacao_);
     regras_->instala();
-    EnderecamentoEstacao& enderecamento = regras_->enderecamento();
-    gravacao_->regrasEndereco = {
-        [&enderecamento](const QVariant& e) { return enderecamento.F_ValidaEnderecamentoBloqueado(e); },
-        [&enderecamento](const QVariant& e) { return enderecamento.ValidaCapacidadeEndereco(e); },
-        [&enderecamento](const QVariant& e, const QVariant& especie) {
-            return enderecamento.F_ValidaEndereco(e, especie);
-        }};
-    // The labels of vCracha/vBandaCracha, the badge and band just saved; a refused layout ends the printing.
-    gravacao_->imprimeEtiquetas = [this](const QString&, const QString&) {
-        if (!ImprimeEtiquetasGravacao())
-            throw SilentAbort();
-    };
-    // Queued for the sender, which reports off the window's thread.
-    gravacao_->enviaRelatorios = [this](const QString& banda, const QVariant& registro,
-                                        const QVariant& lote) {
-        envioRastreabilidade().EntregaGravacao(banda, registro, lote);
-    };
-    gravacao_->posGravacao().motivoDesclassificacao = [this](double prioridade, const QString& sigla) {
-        const auto atual = [](const db::CachedDataSet& dados, const QString& campo) {
-            return dados.isActive() && !dados.isEmpty() ? dados.value(campo) : QVariant();
-        };
-        ContextoMotivo contexto{
-            DataAbateSelecionada(), atual(dados_.cds_Endereco, QStringLiteral("ID_ENDERECO_ALMOXARIFADO")),
-            atual(dados_.cds_Registro, QStringLiteral("ID_REGISTRO_ABATE")), nucleo_->estado.vBanda,
-            atual(dados_.Q_BuscaMenorPrioridadeCamara, QStringLiteral("SIGLA")).toString()};
-        TF_ClassificacaoFinalMotivo dialogo(*nucleo_, prioridade, sigla, std::move(contexto));
-        dialogo.exec();
-        return dialogo.vOK();
-    };
+    gravacao_ = std::make_unique<GravacaoClassificacao>(
+        *nucleo_, identificacao_, *visaoGravacao_,
+        ColaboradoresGravacao{regras_->enderecamento(), *colaboradoresGravacao_, *relatoriosGravacao_,
+                              *colaboradoresGravacao_});
     GravaClassificacao = [this] { gravacao_->Grava(); };
     connect(ui_.bEstorno, &QToolButton::clicked, this, [this] { bEstornoClick(); });
 }

@@ -36,8 +36,8 @@ private:
     std::vector<MotivoOferecido> motivos_;
 };
 
-// "Motivo de Desclassificação": the operator ticks the reasons of a disqualification; OK writes them for
-// every side stored at the address, in the save's transaction.
+// "Motivo de Desclassificação": the operator ticks the reasons of a disqualification; OK checks that they
+// disqualify a side stored at the address, and the save writes them.
 class TF_ClassificacaoFinalMotivo : public ui::TCF_Single_Form7
 {
     Q_OBJECT
@@ -47,6 +47,8 @@ public:
                                 ContextoMotivo contexto, QWidget* parent = nullptr);
 
     bool vOK() const { return motivo_.vOK; }
+    // The reasons chosen, written by the save under its locks.
+    const MotivosEscolhidos& escolhidos() const { return motivo_.escolhidos(); }
     void btnOkClick();
 
 private:

@@ -68,6 +68,12 @@ EnvioRastreabilidade& TF_ClassificacaoFinal::envioRastreabilidade()
     return *servicos_->envio;
 }
 
+void TF_ClassificacaoFinal::AcordaEnviador(int quantos)
+{
+    if (servicos_)
+        servicos_->enviador->acorda(quantos);
+}
+
 int TF_ClassificacaoFinal::relatoriosPendentes() const
 {
     return servicos_ ? servicos_->enviador->pendentes() : 0;

@@ -162,11 +162,13 @@ TEST_P(QuedaDoBanco, ServerRestartedBeforeDuringAndAfterTheCommit)
     salvaSemAviso(17);
 
     // After: the server restarts between the commit and the labels; the labels open a new session.
-    gravacao().enviaRelatorios = [](const QString&, const QVariant&, const QVariant&) {
+    const auto etiquetas = impressora;
+    impressora = [etiquetas](const mirvo::station::EtiquetaGravada& etiqueta) {
         servidor->reinicia();
+        return etiquetas(etiqueta);
     };
     salvaSemAviso(18);
-    gravacao().enviaRelatorios = nullptr;
+    impressora = etiquetas;
 
     // Down: a save while the server is stopped tells the operator and writes nothing; once the server is
     // back the next save opens a new session.

@@ -45,10 +45,8 @@ void EstacaoEmFalha::SetUp()
     etiquetas_ =
         std::make_unique<station::EtiquetasEstacao>(nucleo(), *engine_, portas_, dialogos_, semPausa);
     apontaLpt1(arquivo(QStringLiteral("LPT1.prn")));
-    // As the window wires it: a refused layout ends the flow silently after its own message.
-    gravacao().imprimeEtiquetas = [this](const QString&, const QString&) {
-        if (!etiquetas_->ImprimeAposGravacao())
-            throw SilentAbort();
+    impressora = [this](const station::EtiquetaGravada& etiqueta) {
+        return etiquetas_->ImprimeGravacao(etiqueta);
     };
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "station/core/ColaboradoresGravacao.h"
+
 #include <QDate>
 #include <QVariant>
 
@@ -9,17 +11,18 @@ class NucleoEstacao;
 
 // The address rules of the chamber addressing. Each shows its own message before answering false; database
 // errors leave as exceptions.
-class EnderecamentoEstacao
+class EnderecamentoEstacao final : public RegrasEnderecoGravacao
 {
 public:
     explicit EnderecamentoEstacao(NucleoEstacao& nucleo);
 
     // False for a blocked address with a blocking entry.
-    bool F_ValidaEnderecamentoBloqueado(const QVariant& P_id_endereco_almoxarifado);
+    bool F_ValidaEnderecamentoBloqueado(const QVariant& P_id_endereco_almoxarifado) override;
     // False when the address cannot take one more piece.
-    bool ValidaCapacidadeEndereco(const QVariant& idEndereco);
+    bool ValidaCapacidadeEndereco(const QVariant& idEndereco) override;
     // False when the species has no product or the address holds another product and allows no mixing.
-    bool F_ValidaEndereco(const QVariant& P_Id_endereco_almoxarifado, const QVariant& Id_Especie_gado);
+    bool F_ValidaEndereco(const QVariant& P_Id_endereco_almoxarifado,
+                          const QVariant& Id_Especie_gado) override;
 
     // Holds the address and its chamber until the transaction ends, so the capacity rules of two saves
     // into the same place decide one after the other.

@@ -101,11 +101,16 @@ void EtiquetasEstacao::imprime(const QString& cracha, bool ultima, int segundaVi
     }
 }
 
-bool EtiquetasEstacao::ImprimeAposGravacao()
+bool EtiquetasEstacao::ImprimeGravacao(const EtiquetaGravada& etiqueta)
 {
+    if (!ImprimeAposGravacaoPrevisto())
+        return true;
     if (!ValidaLayoutEtiqueta())
         return false;
-    imprime(nucleo_.estado.vCracha, false, 0, QString(), nucleo_.estado.vBandaCracha);
+    // The day shown may have changed since the engine was configured; a reused badge of another day must
+    // not print that day's carcass.
+    engine_.setDataAbate(etiqueta.dataAbate);
+    imprime(etiqueta.cracha, false, 0, QString(), etiqueta.banda);
     return true;
 }
 

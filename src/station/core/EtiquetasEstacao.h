@@ -3,6 +3,7 @@
 #include "labels/EtiquetaBranco.h"
 #include "labels/LabelProgress.h"
 #include "labels/PrinterPortMap.h"
+#include "station/core/ColaboradoresGravacao.h"
 #include "station/core/DialogosEtiquetas.h"
 
 #include <QDate>
@@ -30,7 +31,7 @@ struct PortasEstacao
 // The label side of the station: keeps the label engine configured from the parameters and the port
 // lists, checks the configured layout before every print, and runs the label commands and the print after
 // a save. Messages go through the station's message window; the dialogs through `DialogosEtiquetas`.
-class EtiquetasEstacao
+class EtiquetasEstacao final : public ImpressaoGravacao
 {
 public:
     EtiquetasEstacao(NucleoEstacao& nucleo, labels::TImprimeEtqClass& engine,
@@ -50,10 +51,10 @@ public:
     // Whether a save prints its labels: no error flagged during the save, and the station is not a
     // traceability-point printer for a classification-first plant.
     bool ImprimeAposGravacaoPrevisto() const;
-    // The labels of the half just saved (vCracha, vBanda) on every destination, QUANTIDADE_ETIQUETAS copies;
-    // the record is marked printed. An engine error is shown and the save stays saved. False when the layout
-    // check stopped it (the save flow ends there).
-    bool ImprimeAposGravacao();
+    // Where a save prints (above): the labels of the half just saved, on every destination,
+    // QUANTIDADE_ETIQUETAS copies, read for its own slaughter day; the record is marked printed. An engine
+    // error is shown and the save stays saved. False when the layout check stopped it.
+    bool ImprimeGravacao(const EtiquetaGravada& etiqueta) override;
 
     // "&Última Etiqueta": one copy of the last half on a port the operator picks (with simultaneous printing)
     // or all, marked as a second copy.

@@ -8,6 +8,8 @@
 #include "station/core/ComandosEstacao.h"
 #include "station/core/NucleoEstacao.h"
 
+#include <optional>
+
 namespace mirvo::station {
 
 namespace {
@@ -41,8 +43,9 @@ private:
 } // namespace
 
 GravacaoClassificacao::GravacaoClassificacao(NucleoEstacao& nucleo, IdentificacaoCarcaca& identificacao,
-                                             VisaoGravacao& visao)
-    : nucleo_(nucleo), identificacao_(identificacao), visao_(visao), posGravacao_(nucleo, visao)
+                                             VisaoGravacao& visao, ColaboradoresGravacao colaboradores)
+    : nucleo_(nucleo), identificacao_(identificacao), visao_(visao), colaboradores_(colaboradores),
+      posGravacao_(nucleo, visao)
 {
 }
 
@@ -52,6 +55,7 @@ DesfechoGravacao GravacaoClassificacao::Grava()
     if (gravando_)
         return DesfechoGravacao::Nenhum;
     const Marca marca(gravando_);
+    posGravacao_.resposta.reset();
     try {
         return grava();
     } catch (const SilentAbort&) {
@@ -108,8 +112,9 @@ DesfechoGravacao GravacaoClassificacao::grava()
         return DesfechoGravacao::Nenhum;
     }
 
+    chaveRegistro_ = texto.left(4);
     if (registro.state() != db::CachedDataSet::State::Edit) {
-        const bool encontrado = identificacao_.AbreRegistro(texto.left(4), dataAbate, banda);
+        const bool encontrado = identificacao_.AbreRegistro(chaveRegistro_, dataAbate, banda);
         identificacao_.AtualizaListaEspecies();
         identificacao_.AplicaQualidadeAutomatica(visao_.textoCracha(), dataAbate);
         if (!encontrado) {
@@ -140,12 +145,7 @@ DesfechoGravacao GravacaoClassificacao::grava()
         }
     }
 
-    if (!parametros.terminalDIF())
-        registro.setValue(QStringLiteral("CLASSIFICADO_DIF"), 0);
-    else if (banda != QStringLiteral("B"))
-        registro.setValue(QStringLiteral("CLASSIFICADO_DIF"), 1);
-    else
-        registro.setValue(QStringLiteral("CLASSIFICADO_DIF_BANDA_B"), 1);
+    marcasDIF();
 
     if (!verificaEndereco())
         return DesfechoGravacao::Nenhum;
@@ -160,18 +160,27 @@ DesfechoGravacao GravacaoClassificacao::grava()
         }
     }
 
-    const QString erro = transacao(dataAbate);
-    if (!posGravacao_.vConfirmaTransacao) {
-        // What the post applied is undone in the database but not in the row read: read again next time.
-        registro.close();
-        nucleo_.AtualizaCamara(dataAbate);
-        if (!erro.isEmpty())
-            nucleo_.ExibeMensagem(erro, 12);
-        reinicia();
-        return DesfechoGravacao::Desfeito;
+    // Each question the transaction could not go on without is asked once it has been undone; the answer
+    // holds only for the chamber it was given for, checked again under the locks.
+    for (int tentativa = 1;; ++tentativa) {
+        const Tentativa resultado = transacao(dataAbate);
+        if (resultado.gravada) {
+            aposGravar(dataAbate, resultado);
+            return DesfechoGravacao::Gravado;
+        }
+        if (resultado.travada)
+            return aguardaOutraEstacao(dataAbate, resultado.erro);
+        if (!posGravacao_.perguntaPendente)
+            return desfeita(dataAbate, resultado.erro);
+        if (tentativa == kTentativas)
+            return desfeita(dataAbate, QStringLiteral("A câmara mudou enquanto a pergunta estava aberta; "
+                                                      "nada foi gravado. Grave novamente."));
+        // The undone attempt's warnings come again with the next one.
+        nucleo_.operadorForaDeTransacao.descartaAdiadas();
+        const PerguntaDestino pergunta = *posGravacao_.perguntaPendente;
+        if (!perguntaDestino(pergunta) || !reabreRegistro(dataAbate))
+            return desfeita(dataAbate, QString());
     }
-    aposGravar(dataAbate);
-    return DesfechoGravacao::Gravado;
 }
 
 bool GravacaoClassificacao::registroDoCampo() const
@@ -219,8 +228,8 @@ bool GravacaoClassificacao::verificaEndereco()
                                                   QStringLiteral("DESCRICAO"), visao_.textoEndereco());
     if (endereco.isNull())
         return true;
-    const RegrasEnderecoGravacao& regras = regrasEndereco;
-    if (regras.F_ValidaEnderecamentoBloqueado && !regras.F_ValidaEnderecamentoBloqueado(endereco))
+    RegrasEnderecoGravacao& regras = colaboradores_.endereco;
+    if (!regras.F_ValidaEnderecamentoBloqueado(endereco))
         return false;
     if (!visao_.especieEscolhida())
         return true;
@@ -230,21 +239,42 @@ bool GravacaoClassificacao::verificaEndereco()
     if (especie.isNull())
         return true;
     if (nucleo_.parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1 &&
-        regras.ValidaCapacidadeEndereco && !regras.ValidaCapacidadeEndereco(endereco))
+        !regras.ValidaCapacidadeEndereco(endereco))
         return false;
-    return !regras.F_ValidaEndereco || regras.F_ValidaEndereco(endereco, especie);
+    return regras.F_ValidaEndereco(endereco, especie);
 }
 
-// The post and its checks in one transaction: committed whole, or rolled back whole with the text to show
-// (empty when the refusal has shown its own).
-QString GravacaoClassificacao::transacao(const QDate& dataAbate)
+void GravacaoClassificacao::marcasDIF()
 {
     db::CachedDataSet& registro = nucleo_.dados.cds_Registro;
-    QString erro;
-    bool confirmada = false;
+    if (!nucleo_.parametros.terminalDIF())
+        registro.setValue(QStringLiteral("CLASSIFICADO_DIF"), 0);
+    else if (nucleo_.estado.vBanda != QStringLiteral("B"))
+        registro.setValue(QStringLiteral("CLASSIFICADO_DIF"), 1);
+    else
+        registro.setValue(QStringLiteral("CLASSIFICADO_DIF_BANDA_B"), 1);
+}
+
+// The whole save in one transaction: the post with its rules and checks under the locks, the reasons the
+// operator gave, the occurrences and the pending reports; committed whole, or rolled back whole with the
+// text to show (empty when the refusal has said it already).
+GravacaoClassificacao::Tentativa GravacaoClassificacao::transacao(const QDate& dataAbate)
+{
+    db::CachedDataSet& registro = nucleo_.dados.cds_Registro;
+    Tentativa resultado;
     posGravacao_.dataAbate = dataAbate;
-    {
-        db::TransactionGuard transacao(nucleo_.conexao());
+    posGravacao_.perguntaPendente.reset();
+    std::optional<db::TransactionGuard> inicio;
+    try {
+        inicio.emplace(nucleo_.conexao());
+    } catch (const Error& e) {
+        // Nothing was written: the carcass stays open for the next F9.
+        resultado.travada = true;
+        resultado.erro = e.message();
+        return resultado;
+    }
+    try {
+        db::TransactionGuard& transacao = *inicio;
         try {
             identificacao_.ValidaOrdemBandas(dataAbate);
             posGravacao_.vConfirmaTransacao = true;
@@ -254,72 +284,131 @@ QString GravacaoClassificacao::transacao(const QDate& dataAbate)
                 // read every list and the chamber display again for the same rows.
                 if (posGravacao_.segundaAplicacaoMuda())
                     registro.applyUpdates(-1);
+                resultado.relatorios = colaboradores_.relatorios.IncluiGravacao(
+                    nucleo_.estado.vBanda, registro.value(QStringLiteral("ID_REGISTRO_ABATE")),
+                    registro.value(QStringLiteral("ID_LOTE_ABATE")));
                 transacao.commit();
-                confirmada = true;
+                resultado.gravada = true;
             }
         } catch (const Error& e) {
-            erro = e.message();
+            resultado.erro = e.message();
         }
-        if (!confirmada) {
-            // Undone before anything is shown: a message must not hold the plant's write lock.
+        if (!resultado.gravada) {
             posGravacao_.vConfirmaTransacao = false;
             if (registro.isActive())
                 registro.cancelUpdates();
-            try {
-                transacao.rollback();
-            } catch (const Error& e) {
-                if (erro.isEmpty())
-                    erro = e.message();
-            }
+            // Also after a failed COMMIT: the connection must not stay marked in a transaction.
+            transacao.rollback();
         }
+    } catch (const Error& e) {
+        // The transaction could not end: nothing of the save stays.
+        posGravacao_.vConfirmaTransacao = false;
+        resultado.gravada = false;
+        if (resultado.erro.isEmpty())
+            resultado.erro = e.message();
     }
     posGravacao_.dataAbate = {};
-    return erro;
+    return resultado;
 }
 
-void GravacaoClassificacao::aposGravar(const QDate& dataAbate)
+bool GravacaoClassificacao::perguntaDestino(const PerguntaDestino& pergunta)
+{
+    if (!nucleo_.operador.askConfirmation(pergunta.texto)) {
+        visao_.focaEscolhaEndereco();
+        return false;
+    }
+    std::optional<MotivosEscolhidos> motivos = colaboradores_.motivo.EscolheMotivos(pergunta);
+    if (!motivos)
+        return false;
+    posGravacao_.resposta = RespostaDestino{pergunta, std::move(*motivos)};
+    return true;
+}
+
+// The undone attempt left the row as posted: it is read again, as the next attempt must start from the
+// database.
+bool GravacaoClassificacao::reabreRegistro(const QDate& dataAbate)
+{
+    db::CachedDataSet& registro = nucleo_.dados.cds_Registro;
+    registro.close();
+    if (!identificacao_.AbreRegistro(chaveRegistro_, dataAbate, nucleo_.estado.vBanda)) {
+        nucleo_.MensagemAutomatica(QStringLiteral("Crachá inexistente ou Já foi Lido ! "), 0);
+        return false;
+    }
+    registro.edit();
+    marcasDIF();
+    return true;
+}
+
+// Another station held the lock past the wait: nothing was saved, and the carcass stays open in edit so the
+// operator's next F9 tries again.
+DesfechoGravacao GravacaoClassificacao::aguardaOutraEstacao(const QDate& dataAbate, const QString& erro)
+{
+    nucleo_.operadorForaDeTransacao.descartaAdiadas();
+    db::CachedDataSet& registro = nucleo_.dados.cds_Registro;
+    const bool aberto = registro.state() == db::CachedDataSet::State::Edit || reabreRegistro(dataAbate);
+    if (aberto)
+        nucleo_.ExibeMensagem(erro, 12);
+    return DesfechoGravacao::Nenhum;
+}
+
+DesfechoGravacao GravacaoClassificacao::desfeita(const QDate& dataAbate, const QString& erro)
+{
+    // What the post applied is undone in the database but not in the row read: read again next time.
+    nucleo_.dados.cds_Registro.close();
+    QString erroCamara;
+    try {
+        nucleo_.AtualizaCamara(dataAbate);
+    } catch (const Error& e) {
+        erroCamara = e.message();
+    }
+    nucleo_.MostraMensagensAdiadas();
+    // The save's own text first: it says why nothing was saved.
+    if (!erro.isEmpty())
+        nucleo_.ExibeMensagem(erro, 12);
+    if (!erroCamara.isEmpty())
+        nucleo_.ExibeMensagem(erroCamara, 12);
+    reinicia();
+    return DesfechoGravacao::Desfeito;
+}
+
+void GravacaoClassificacao::aposGravar(const QDate& dataAbate, const Tentativa& tentativa)
 {
     TClassificacaoFinalDados& dados = nucleo_.dados;
-    const db::CachedDataSet& registro = dados.cds_Registro;
     const QString banda = nucleo_.estado.vBanda;
     // Only a committed save names the carcass a last-label reprint prints.
     nucleo_.estado.vCracha = crachaLido_;
     nucleo_.estado.vBandaCracha = banda;
+    const EtiquetaGravada etiqueta{crachaLido_, banda, dataAbate};
 
-    // A report that cannot be handed over does not cost the carcass its labels: said after them.
-    QString erroServico;
-    try {
-        dados.Q_TestaMetodo.close();
-        dados.Q_TestaMetodo.open();
-        if (!dados.Q_TestaMetodo.isEmpty() && enviaRelatorios)
-            enviaRelatorios(banda, registro.value(QStringLiteral("ID_REGISTRO_ABATE")),
-                            registro.value(QStringLiteral("ID_LOTE_ABATE")));
-    } catch (const SilentAbort&) {
-    } catch (const Error& e) {
-        erroServico = e.message();
-    }
-
-    dados.CDS_Camara.close();
-    if (!visao_.textoEndereco().isEmpty())
-        nucleo_.AtualizaCamara(dataAbate);
-
-    const int modo = nucleo_.parametros.inteiro(QStringLiteral("MODO_CLASSIFICACAO_FINAL"));
-    const int localRastreabilidade =
-        nucleo_.parametros.inteiro(QStringLiteral("LOCAL_IMP_ETQ_RASTREABILIDADE"));
-    if (!nucleo_.estado.vErro && (modo != 0 || localRastreabilidade == 0)) {
+    // Each step runs whatever the one before it met; their errors are told at the end.
+    QStringList erros;
+    const auto passo = [&erros](const auto& acao) {
         try {
-            if (imprimeEtiquetas)
-                imprimeEtiquetas(nucleo_.estado.vCracha, banda);
+            acao();
         } catch (const SilentAbort&) {
         } catch (const Error& e) {
-            nucleo_.ExibeMensagem(e.message(), 12);
+            erros << e.message();
         }
+    };
+    passo([&] {
+        if (tentativa.relatorios > 0)
+            colaboradores_.relatorios.AvisaGravacao(tentativa.relatorios);
+    });
+    passo([&] {
+        // The occurrences noted for this carcass were saved with it.
         if (visao_.painelOcorrencias())
             dados.cds_OcorrenciaQualidade.close();
-    }
-    reinicia();
-    if (!erroServico.isEmpty())
-        nucleo_.ExibeMensagem(erroServico, 12);
+    });
+    passo([&] { colaboradores_.impressao.ImprimeGravacao(etiqueta); });
+    passo([&] {
+        dados.CDS_Camara.close();
+        if (!visao_.textoEndereco().isEmpty())
+            nucleo_.AtualizaCamara(dataAbate);
+    });
+    passo([&] { reinicia(); });
+    nucleo_.MostraMensagensAdiadas();
+    for (const QString& erro : erros)
+        nucleo_.ExibeMensagem(erro, 12);
 }
 
 void GravacaoClassificacao::reinicia()

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "station/core/ColaboradoresGravacao.h"
 #include "station/core/IdentificacaoCarcaca.h"
 #include "station/core/PosGravacao.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
-#include <functional>
 
 namespace mirvo::station {
 
@@ -32,15 +32,6 @@ public:
     virtual void reinicia() = 0;
 };
 
-// The address rules run before the transaction; each shows its own message before answering false. Empty
-// rules accept.
-struct RegrasEnderecoGravacao
-{
-    std::function<bool(const QVariant& endereco)> F_ValidaEnderecamentoBloqueado;
-    std::function<bool(const QVariant& endereco)> ValidaCapacidadeEndereco;
-    std::function<bool(const QVariant& endereco, const QVariant& especie)> F_ValidaEndereco;
-};
-
 // How a save ended, for the window and the tests.
 enum class DesfechoGravacao
 {
@@ -49,13 +40,16 @@ enum class DesfechoGravacao
     Desfeito, // rolled back
 };
 
-// The station's one commit action (B_Grava, F9, the automatic save after an identification): the band and
-// the badge date checked, the address rules, one transaction around the post of cds_Registro, then the
-// reports, the chamber summary, the labels and the reset for the next carcass.
+// The station's one commit action (B_Grava, F9, the automatic save after an identification), in three
+// steps: decide (badge, band, date, address rules, the species lock and every question to the operator,
+// from fresh reads), one short transaction that locks, checks again under the locks and writes the whole
+// save with its reports, and then the labels of the record just saved, the chamber summary, the reset and
+// the messages the transaction held back. No window opens while the transaction is open.
 class GravacaoClassificacao
 {
 public:
-    GravacaoClassificacao(NucleoEstacao& nucleo, IdentificacaoCarcaca& identificacao, VisaoGravacao& visao);
+    GravacaoClassificacao(NucleoEstacao& nucleo, IdentificacaoCarcaca& identificacao, VisaoGravacao& visao,
+                          ColaboradoresGravacao colaboradores);
     GravacaoClassificacao(const GravacaoClassificacao&) = delete;
     GravacaoClassificacao& operator=(const GravacaoClassificacao&) = delete;
 
@@ -63,26 +57,38 @@ public:
 
     PosGravacao& posGravacao() { return posGravacao_; }
 
-    RegrasEnderecoGravacao regrasEndereco;
-    // The labels of the saved badge and band (the layout check first: a SilentAbort when it refuses).
-    std::function<void(const QString& cracha, const QString& banda)> imprimeEtiquetas;
-    // The traceability reports of a committed save, where the plant has the service.
-    std::function<void(const QString& banda, const QVariant& registro, const QVariant& lote)> enviaRelatorios;
+    // Transactions a save may take when the chamber changes under the operator's answers.
+    static constexpr int kTentativas = 3;
 
 private:
+    struct Tentativa
+    {
+        bool gravada = false;
+        bool travada = false; // another station held the lock: nothing written, the carcass stays open
+        QString erro;         // the text the undone save shows (empty when its refusal said it already)
+        int relatorios = 0;   // reports queued with the save
+    };
+
     DesfechoGravacao grava();
     bool registroDoCampo() const;
     bool verificaData(const QDate& dataAbate);
     bool verificaEndereco();
-    QString transacao(const QDate& dataAbate);
-    void aposGravar(const QDate& dataAbate);
+    void marcasDIF();
+    Tentativa transacao(const QDate& dataAbate);
+    bool perguntaDestino(const PerguntaDestino& pergunta);
+    bool reabreRegistro(const QDate& dataAbate);
+    DesfechoGravacao desfeita(const QDate& dataAbate, const QString& erro);
+    DesfechoGravacao aguardaOutraEstacao(const QDate& dataAbate, const QString& erro);
+    void aposGravar(const QDate& dataAbate, const Tentativa& tentativa);
     void reinicia();
 
     NucleoEstacao& nucleo_;
     IdentificacaoCarcaca& identificacao_;
     VisaoGravacao& visao_;
+    ColaboradoresGravacao colaboradores_;
     PosGravacao posGravacao_;
     bool gravando_ = false;
+    QString chaveRegistro_; // the badge number the record was looked up by
     QString crachaLido_; // badge of the record being saved; the last one's stays in vCracha until the commit
 };
 

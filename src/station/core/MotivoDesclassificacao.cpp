@@ -83,10 +83,10 @@ MotivoDesclassificacao::MotivoDesclassificacao(NucleoEstacao& nucleo, double pri
                             consulta.value(QStringLiteral("DESCRICAO")).toString()});
 }
 
-MotivoDesclassificacao::ResultadoOk MotivoDesclassificacao::Ok(const QList<int>& marcados,
-                                                               const ContextoMotivo& contexto)
+std::vector<AnomaliaMotivo> MotivoDesclassificacao::planeja(db::Connection& conexao,
+                                                            const MotivosEscolhidos& motivos,
+                                                            const ContextoMotivo& contexto)
 {
-    db::Connection& conexao = nucleo_.conexao();
     struct Lado
     {
         QVariant registro;
@@ -106,40 +106,58 @@ MotivoDesclassificacao::ResultadoOk MotivoDesclassificacao::Ok(const QList<int>&
             lados.push_back({registros.value(0), registros.value(1).toString()});
     }
 
-    bool marcou = false;
+    std::vector<AnomaliaMotivo> linhas;
+    db::SqlStatement aplica(conexao, kMotivoDesclassifica);
+    aplica.setParameterType(QStringLiteral("ID_REGISTRO_ABATE"), db::FieldType::Float);
     for (const Lado& lado : lados) {
-        for (const int posicao : marcados) {
-            if (posicao < 0 || posicao >= static_cast<int>(motivos_.size()))
-                continue;
-            marcou = true;
-            const QString& sigla = motivos_[static_cast<size_t>(posicao)].sigla;
-            db::SqlStatement aplica(conexao, kMotivoDesclassifica);
-            aplica.setParameterType(QStringLiteral("ID_REGISTRO_ABATE"), db::FieldType::Float);
-            aplica.setParameter(QStringLiteral("sigla_destino"), siglaDestino_);
+        for (const QString& sigla : motivos.siglas) {
+            aplica.setParameter(QStringLiteral("sigla_destino"), motivos.siglaDestino);
             aplica.setParameter(QStringLiteral("sigla_motivo"), sigla);
             aplica.setParameter(QStringLiteral("ID_REGISTRO_ABATE"), lado.registro);
             aplica.setParameter(QStringLiteral("BANDA"), lado.banda);
             aplica.execute();
-            if (!aplica.next() || aplica.value(0).toInt() != 1)
-                continue;
+            const bool desclassifica = aplica.next() && aplica.value(0).toInt() == 1;
             aplica.close();
-            db::SqlStatement anomalia(conexao, kAnomalia);
-            anomalia.setParameterType(QStringLiteral("ID_REGISTRO_ABATE"), db::FieldType::Float);
-            anomalia.setParameterType(QStringLiteral("PONTO_CONTROLE"), db::FieldType::String);
-            anomalia.setParameter(QStringLiteral("ID_REGISTRO_ABATE"), lado.registro);
-            anomalia.setParameter(QStringLiteral("MOTIVO_DESCLASSIFICACAO"), sigla);
-            anomalia.setParameter(QStringLiteral("PONTO_CONTROLE"), QStringLiteral("FIN"));
-            anomalia.setParameter(QStringLiteral("BANDA"), lado.banda);
-            anomalia.execute();
-            vOK = true;
+            if (desclassifica)
+                linhas.push_back({lado.registro, lado.banda, sigla});
         }
     }
-    if (!marcou && marcados.isEmpty()) {
+    return linhas;
+}
+
+int MotivoDesclassificacao::grava(db::Connection& conexao, const MotivosEscolhidos& motivos,
+                                  const ContextoMotivo& contexto)
+{
+    const std::vector<AnomaliaMotivo> linhas = planeja(conexao, motivos, contexto);
+    db::SqlStatement anomalia(conexao, kAnomalia);
+    anomalia.setParameterType(QStringLiteral("ID_REGISTRO_ABATE"), db::FieldType::Float);
+    anomalia.setParameterType(QStringLiteral("PONTO_CONTROLE"), db::FieldType::String);
+    for (const AnomaliaMotivo& linha : linhas) {
+        anomalia.setParameter(QStringLiteral("ID_REGISTRO_ABATE"), linha.registro);
+        anomalia.setParameter(QStringLiteral("MOTIVO_DESCLASSIFICACAO"), linha.sigla);
+        anomalia.setParameter(QStringLiteral("PONTO_CONTROLE"), QStringLiteral("FIN"));
+        anomalia.setParameter(QStringLiteral("BANDA"), linha.banda);
+        anomalia.execute();
+    }
+    return static_cast<int>(linhas.size());
+}
+
+MotivoDesclassificacao::ResultadoOk MotivoDesclassificacao::Ok(const QList<int>& marcados,
+                                                               const ContextoMotivo& contexto)
+{
+    MotivosEscolhidos escolha{siglaDestino_, {}};
+    for (const int posicao : marcados)
+        if (posicao >= 0 && posicao < static_cast<int>(motivos_.size()))
+            escolha.siglas << motivos_[static_cast<size_t>(posicao)].sigla;
+    if (marcados.isEmpty()) {
         nucleo_.ExibeMensagem(QStringLiteral("Selecione ao menos um motivo de desclassificação."), 0);
         return ResultadoOk::NenhumMarcado;
     }
-    if (vOK)
+    if (!escolha.siglas.isEmpty() && !planeja(nucleo_.conexao(), escolha, contexto).empty()) {
+        vOK = true;
+        escolhidos_ = std::move(escolha);
         return ResultadoOk::Gravado;
+    }
     const bool outro = nucleo_.operador.askConfirmation(
         QStringLiteral("Carcaça não foi rebaixada para a procedência de origem ") + contexto.siglaCamara +
         QStringLiteral(", deseja informar outro motivo ? "));

@@ -10,7 +10,8 @@ namespace mirvo::station {
 
 NucleoEstacao::NucleoEstacao(db::Connection& conexao, host::OperatorInteraction& operadorInteracao,
                              InteracaoEstacao& interacaoEstacao)
-    : dados(conexao), operador(operadorInteracao), interacao(interacaoEstacao)
+    : dados(conexao), operadorForaDeTransacao(operadorInteracao, dados.DBXConnection),
+      operador(operadorForaDeTransacao), interacao(interacaoEstacao)
 {
 }
 

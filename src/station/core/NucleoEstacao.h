@@ -1,6 +1,7 @@
 #pragma once
 
 #include "station/core/ClassificacaoFinalDados.h"
+#include "station/core/OperadorForaDeTransacao.h"
 #include "station/core/ParametrosEstacao.h"
 
 #include <QByteArray>
@@ -50,6 +51,8 @@ public:
     TClassificacaoFinalDados dados;
     ParametrosEstacao parametros;
     EstadoEstacao estado;
+    // The operator behind the seam that holds messages back while a transaction is open.
+    OperadorForaDeTransacao operadorForaDeTransacao;
     host::OperatorInteraction& operador;
     InteracaoEstacao& interacao;
 
@@ -81,6 +84,8 @@ public:
     void ExibeMensagem(const QString& texto, int tamanhoFonte);
     // A message that closes itself after 2.8 seconds.
     void MensagemAutomatica(const QString& texto, int tamanhoFonte);
+    // The messages a transaction held back, once it has ended.
+    void MostraMensagensAdiadas() { operadorForaDeTransacao.mostraAdiadas(); }
 
     bool registroAberto() const;
 };

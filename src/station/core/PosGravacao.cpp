@@ -2,7 +2,6 @@
 
 #include "database/Errors.h"
 #include "database/SqlStatement.h"
-#include "host/OperatorInteraction.h"
 #include "station/core/NucleoEstacao.h"
 
 namespace mirvo::station {
@@ -61,10 +60,21 @@ QDate PosGravacao::data() const
     return nucleo_.dados.DataAbate ? nucleo_.dados.DataAbate() : QDate();
 }
 
+bool PerguntaDestino::operator==(const PerguntaDestino& outra) const
+{
+    return texto == outra.texto && prioridade == outra.prioridade && sigla == outra.sigla &&
+           contexto.siglaCamara == outra.contexto.siglaCamara &&
+           contexto.endereco.toLongLong() == outra.contexto.endereco.toLongLong() &&
+           contexto.registro.toLongLong() == outra.contexto.registro.toLongLong() &&
+           contexto.banda == outra.contexto.banda && contexto.dataAbate == outra.contexto.dataAbate;
+}
+
 void PosGravacao::cds_RegistroAfterPost()
 {
     vConfirmaTransacao = true;
     motivoGravado_ = false;
+    ocorrenciasGravadas_ = false;
+    perguntaPendente.reset();
     nucleo_.estado.vCodigoBarraUSB.clear();
     nucleo_.dados.cds_Registro.applyUpdates(-1);
     // A refused record undoes the whole save: nothing more is asked or checked for it.
@@ -136,14 +146,22 @@ void PosGravacao::validaDestinoCamara()
         return;
     }
 
-    if (!nucleo_.operador.askConfirmation(texto)) {
-        vConfirmaTransacao = false;
-        visao_.focaEscolhaEndereco();
+    const auto atual = [](const db::CachedDataSet& lista, const QString& campo) {
+        return lista.isActive() && !lista.isEmpty() ? lista.value(campo) : QVariant();
+    };
+    PerguntaDestino pergunta{
+        texto, prioridade - 1, sigla,
+        ContextoMotivo{data(), atual(dados.cds_Endereco, QStringLiteral("ID_ENDERECO_ALMOXARIFADO")),
+                       dados.cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")), banda,
+                       atual(dados.Q_BuscaMenorPrioridadeCamara, QStringLiteral("SIGLA")).toString()}};
+    // The answer counts only for the chamber it was given for, and only while its reasons still apply.
+    if (resposta && resposta->pergunta == pergunta &&
+        MotivoDesclassificacao::grava(nucleo_.conexao(), resposta->motivos, pergunta.contexto) > 0) {
+        motivoGravado_ = true;
         return;
     }
-    motivoGravado_ = true;
-    if (!motivoDesclassificacao || !motivoDesclassificacao(prioridade - 1, sigla))
-        vConfirmaTransacao = false;
+    perguntaPendente = std::move(pergunta);
+    vConfirmaTransacao = false;
 }
 
 bool PosGravacao::segundaAplicacaoMuda() const
@@ -177,12 +195,13 @@ void PosGravacao::gravaOcorrencias()
         return;
     const QVariant registro = nucleo_.dados.cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE"));
     const QString& banda = nucleo_.estado.vBanda;
-    pendentes.first();
-    while (!pendentes.isEmpty()) {
-        // The row leaves the list whether or not it was written, so a second apply writes nothing twice.
+    // The list stays as it is until the save commits: an undone save keeps what the operator noted.
+    if (ocorrenciasGravadas_)
+        return;
+    ocorrenciasGravadas_ = true;
+    for (pendentes.first(); !pendentes.eof(); pendentes.next()) {
         const QVariant ocorrencia = pendentes.value(QStringLiteral("ID_OCORRENCIA_QUALIDADE"));
         const QString bandaLinha = pendentes.value(QStringLiteral("BANDA")).toString().trimmed();
-        pendentes.deleteRecord();
         db::SqlStatement insercao(
             nucleo_.conexao(),
             QStringLiteral(

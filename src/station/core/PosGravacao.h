@@ -1,11 +1,12 @@
 #pragma once
 
 #include "database/CachedDataSet.h"
+#include "station/core/MotivoDesclassificacao.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
-#include <functional>
+#include <optional>
 
 namespace mirvo::station {
 
@@ -27,9 +28,31 @@ public:
     virtual void exibePainelLotes(bool visivel) = 0;
 };
 
+// The question the chamber's destination check puts to the operator before a disqualification, with what
+// the reason dialog and the save need to write the reasons.
+struct PerguntaDestino
+{
+    QString texto;
+    double prioridade = 0; // the reason dialog's priority
+    QString sigla;         // the destination the reasons disqualify to
+    ContextoMotivo contexto;
+
+    bool operator==(const PerguntaDestino& outra) const;
+};
+
+// The operator's answer to that question: the reasons chosen in the dialog.
+struct RespostaDestino
+{
+    PerguntaDestino pergunta;
+    MotivosEscolhidos motivos;
+};
+
 // The handlers of cds_Registro that finish a save inside its transaction: after the post the record is
 // applied and the chamber's destination checked; after each apply the chamber display, the quality
-// occurrences and the classified lists follow; a record the database refuses is reported.
+// occurrences and the classified lists follow; a record the database refuses is reported. No question is
+// asked here: a disqualification the operator has not answered (or answered for another state of the
+// chamber) undoes the save and is left in `perguntaPendente` for the flow to ask once the transaction has
+// ended; the answer comes back in `resposta`, and its reasons are written under the save's locks.
 class PosGravacao
 {
 public:
@@ -38,21 +61,21 @@ public:
     PosGravacao(const PosGravacao&) = delete;
     PosGravacao& operator=(const PosGravacao&) = delete;
 
-    // The disqualification reasons of the chamber: the dialog over the priority and the destination's
-    // abbreviation; true when it wrote at least one anomaly row. Without one nothing is written.
-    std::function<bool(double prioridade, const QString& siglaDestino)> motivoDesclassificacao;
-
     // The slaughter date of the save under way (the window's when not set).
     QDate dataAbate;
-    // The save may be committed; cleared by a refused record and by a declined disqualification.
+    // The save may be committed; cleared by a refused record and by a question left to the operator.
     bool vConfirmaTransacao = false;
+    // The operator's answer for this save, when one was asked.
+    std::optional<RespostaDestino> resposta;
+    // The question this attempt could not go on without.
+    std::optional<PerguntaDestino> perguntaPendente;
 
     void cds_RegistroAfterPost();
     void cds_RegistroAfterApply();
     db::ReconcileAction cds_RegistroReconcileError(const db::ReconcileError& erro);
     void AtualizaPaineisClassificados();
     // Whether the save's second apply would show anything the after-post apply did not: changes still
-    // pending, or anomaly rows the disqualification dialog may have written since.
+    // pending, or anomaly rows of the operator's reasons written since.
     bool segundaAplicacaoMuda() const;
 
 private:
@@ -62,7 +85,8 @@ private:
 
     NucleoEstacao& nucleo_;
     VisaoPosGravacao& visao_;
-    bool motivoGravado_ = false; // the disqualification dialog was opened after the last apply
+    bool motivoGravado_ = false;       // reasons written after the last apply
+    bool ocorrenciasGravadas_ = false; // this attempt wrote the pending occurrences already
 };
 
 } // namespace mirvo::station

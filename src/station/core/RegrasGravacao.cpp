@@ -44,11 +44,19 @@ QVariant valorAtual(const db::CachedDataSet& lista, const QString& coluna)
 
 } // namespace
 
-RegrasGravacao::RegrasGravacao(NucleoEstacao& nucleo)
-    : nucleo_(nucleo), enderecamento_(nucleo), pesagem_(nucleo)
+bool VisaoRegrasSemJanela::painelIdadeVisivel() const
 {
-    painelIdadeVisivel = [this] { return nucleo_.parametros.informaIdade(); };
-    enderecoVisivel = [this] { return nucleo_.parametros.usaEnderecamento(); };
+    return nucleo_.parametros.informaIdade();
+}
+
+bool VisaoRegrasSemJanela::enderecoVisivel() const
+{
+    return nucleo_.parametros.usaEnderecamento();
+}
+
+RegrasGravacao::RegrasGravacao(NucleoEstacao& nucleo, VisaoRegrasGravacao& visao)
+    : nucleo_(nucleo), visao_(visao), enderecamento_(nucleo), pesagem_(nucleo)
+{
 }
 
 void RegrasGravacao::instala()
@@ -76,10 +84,10 @@ void RegrasGravacao::cds_RegistroBeforePost()
     if (escolhas.especie.isNull())
         especieDoRegistro(escolhas);
 
-    const bool idadeVisivel = painelIdadeVisivel();
+    const bool idadeVisivel = visao_.painelIdadeVisivel();
     if (escolhas.tipificacao.isNull() || escolhas.tipificacaoCarcaca.isNull() ||
         escolhas.qualidade.isNull() || (idadeVisivel && escolhas.idade.isNull()) ||
-        (enderecoVisivel() && nucleo_.estado.vEndereco.isNull())) {
+        (visao_.enderecoVisivel() && nucleo_.estado.vEndereco.isNull())) {
         nucleo_.ExibeMensagem(QStringLiteral("Informe Todas as Classificações !"), 0);
         throw SilentAbort();
     }
@@ -330,7 +338,7 @@ void RegrasGravacao::reabreCamara(const QDate& dataAbate, const QVariant& endere
 
 void RegrasGravacao::camaraCheia()
 {
-    if (!enderecoVisivel())
+    if (!visao_.enderecoVisivel())
         return;
     const QDate dataAbate = nucleo_.dados.DataAbate ? nucleo_.dados.DataAbate() : QDate();
     const QVariant endereco = nucleo_.estado.vEndereco;
@@ -349,8 +357,7 @@ void RegrasGravacao::camaraCheia()
         enderecos.locate(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), endereco);
     if (!descricao(enderecos).isEmpty())
         reabreCamara(dataAbate, endereco);
-    if (focaEndereco)
-        focaEndereco();
+    visao_.focaEndereco();
     throw SilentAbort();
 }
 

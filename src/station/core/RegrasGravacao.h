@@ -5,11 +5,34 @@
 
 #include <QDate>
 #include <QVariant>
-#include <functional>
 
 namespace mirvo::station {
 
 class NucleoEstacao;
+
+// What the posting rules read from the window and ask of it.
+class VisaoRegrasGravacao
+{
+public:
+    virtual ~VisaoRegrasGravacao() = default;
+    virtual bool painelIdadeVisivel() const = 0;
+    virtual bool enderecoVisivel() const = 0;
+    // Gives the address field the focus after a full chamber, when it can take it.
+    virtual void focaEndereco() = 0;
+};
+
+// A station without a window (tools, benchmarks): the panels the parameters show, no focus to give.
+class VisaoRegrasSemJanela final : public VisaoRegrasGravacao
+{
+public:
+    explicit VisaoRegrasSemJanela(const NucleoEstacao& nucleo) : nucleo_(nucleo) {}
+    bool painelIdadeVisivel() const override;
+    bool enderecoVisivel() const override;
+    void focaEndereco() override {}
+
+private:
+    const NucleoEstacao& nucleo_;
+};
 
 // The classification rules run when cds_Registro is posted inside the save's transaction: the operator's
 // choices become ids, the age, gender and chronology rules apply, the weighing is linked, the
@@ -19,13 +42,7 @@ class NucleoEstacao;
 class RegrasGravacao
 {
 public:
-    explicit RegrasGravacao(NucleoEstacao& nucleo);
-
-    // What the window shows; by default what the parameters make it show.
-    std::function<bool()> painelIdadeVisivel;
-    std::function<bool()> enderecoVisivel;
-    // Gives the address field the focus after a full chamber, when it can take it.
-    std::function<void()> focaEndereco;
+    RegrasGravacao(NucleoEstacao& nucleo, VisaoRegrasGravacao& visao);
 
     // Makes this the before-post event of cds_Registro.
     void instala();
@@ -53,6 +70,7 @@ private:
     bool motivoDesclassifica(const QString& motivo);
 
     NucleoEstacao& nucleo_;
+    VisaoRegrasGravacao& visao_;
     EnderecamentoEstacao enderecamento_;
     PesagemCarcaca pesagem_;
 };

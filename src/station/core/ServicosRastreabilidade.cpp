@@ -116,6 +116,20 @@ std::vector<RelatorioPendente> EnvioRastreabilidade::EnviaPesoResgate(const QVar
 int EnvioRastreabilidade::EntregaGravacao(const QString& banda, const QVariant& idRegistroAbate,
                                           const QVariant& idLoteAbate)
 {
+    const int quantos = IncluiGravacao(banda, idRegistroAbate, idLoteAbate);
+    AvisaGravacao(quantos);
+    return quantos;
+}
+
+void EnvioRastreabilidade::AvisaGravacao(int quantos)
+{
+    if (quantos > 0 && avisa_)
+        avisa_(quantos);
+}
+
+int EnvioRastreabilidade::IncluiGravacao(const QString& banda, const QVariant& idRegistroAbate,
+                                         const QVariant& idLoteAbate)
+{
     if (!servicoConfigurado())
         return 0;
     std::vector<RelatorioPendente> relatorios =
@@ -133,10 +147,7 @@ int EnvioRastreabilidade::EntregaGravacao(const QString& banda, const QVariant& 
         pendentes.inclui(relatorios);
         transacao.commit();
     }
-    const int quantos = static_cast<int>(relatorios.size());
-    if (avisa_)
-        avisa_(quantos);
-    return quantos;
+    return static_cast<int>(relatorios.size());
 }
 
 ServicoClassificacaoAutomatica::ServicoClassificacaoAutomatica(NucleoEstacao& nucleo, int limiteMs)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "integration/RelatoriosPendentes.h"
+#include "station/core/ColaboradoresGravacao.h"
 #include "station/core/IdentificacaoCarcaca.h"
 
 #include <QDate>
@@ -24,9 +25,9 @@ struct ConfiguracaoServicos
     static ConfiguracaoServicos le();
 };
 
-// The traceability reports of a committed save. The save flow hands them over and goes on at once: they
-// are written to the workstation's pending reports, and the sender delivers them off the window's thread.
-class EnvioRastreabilidade
+// The traceability reports of a save. They are written to the workstation's pending reports with the save,
+// in its transaction, and the sender delivers them off the window's thread once the save has committed.
+class EnvioRastreabilidade final : public RelatoriosGravacao
 {
 public:
     // `avisa` is told how many reports were queued (it wakes the sender).
@@ -36,6 +37,10 @@ public:
     // for "B" and "AB") and, at DIF terminals of weigh-first plants, the rescued weight. Nothing without
     // a "VANDORIX" integration row. Returns how many reports were queued.
     int EntregaGravacao(const QString& banda, const QVariant& idRegistroAbate, const QVariant& idLoteAbate);
+
+    // The same inside the save's transaction, the sender told only after the commit.
+    int IncluiGravacao(const QString& banda, const QVariant& registro, const QVariant& lote) override;
+    void AvisaGravacao(int quantos) override;
 
     // The reports as they will be sent (payload, label, kind).
     std::vector<integration::RelatorioPendente>

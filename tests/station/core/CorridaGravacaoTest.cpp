@@ -60,7 +60,8 @@ void estacao(const Conecta& conecta, const QStringList& crachas, int primeira, R
         nucleo.CarregaParametros();
         nucleo.dados.DataAbate = [] { return hoje(); };
         nucleo.estado.vBanda = QStringLiteral("AB");
-        station::RegrasGravacao regras(nucleo);
+        station::VisaoRegrasSemJanela visao(nucleo);
+        station::RegrasGravacao regras(nucleo, visao);
         regras.instala();
         station::IdentificacaoCarcaca identificacao(nucleo);
         station::TClassificacaoFinalDados& dados = nucleo.dados;
@@ -92,6 +93,7 @@ void estacao(const Conecta& conecta, const QStringList& crachas, int primeira, R
                 transacao.commit();
                 ++resultado.gravados;
             } catch (const SilentAbort&) {
+                nucleo.MostraMensagensAdiadas();
                 const QString texto = operador.shown().empty() ? QStringLiteral("(sem mensagem)")
                                                                : operador.shown().back().text;
                 ++resultado.recusas[texto];

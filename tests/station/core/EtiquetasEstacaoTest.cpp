@@ -93,6 +93,11 @@ protected:
     }
 
     QString arquivo(const QString& nome) const { return pasta_.filePath(nome + QStringLiteral(".prn")); }
+    // The half the save flow just committed: record 12's band A of today.
+    mirvo::station::EtiquetaGravada gravada(const QDate& dia = hoje()) const
+    {
+        return {QStringLiteral("0012"), QStringLiteral("A"), dia};
+    }
     QByteArray impresso(const QString& porta) const { return mirvo::test::readAll(arquivo(porta)); }
 
     // The parameters of the session company, adjusted and read again.
@@ -215,7 +220,7 @@ TEST_P(EtiquetasComandos, LayoutCheckStopsEveryPrintWithItsMessage)
         operador().clear();
         dialogos_.crachaSegundaVia = QStringLiteral("0012/12");
 
-        EXPECT_FALSE(etiquetas_->ImprimeAposGravacao());
+        EXPECT_FALSE(etiquetas_->ImprimeGravacao(gravada()));
         etiquetas_->UltimaEtiqueta();
         etiquetas_->SegundaViaClick(PortasEstacao{QStringLiteral("LPT1"), QString(), true, false}, hoje());
         EXPECT_EQ(dialogos_.resultadoSegundaVia, std::optional<bool>(false));
@@ -240,7 +245,7 @@ TEST_P(EtiquetasComandos, PrintAfterSaveOnePrinterInCopiesWithPauses)
     configura(QStringLiteral("LPT1"), QString());
     ASSERT_TRUE(etiquetas_->ImprimeAposGravacaoPrevisto());
 
-    EXPECT_TRUE(etiquetas_->ImprimeAposGravacao());
+    EXPECT_TRUE(etiquetas_->ImprimeGravacao(gravada()));
 
     const QByteArray bytes = impresso(QStringLiteral("LPT1"));
     EXPECT_EQ(pecas(bytes), kTresPecas + kTresPecas);
@@ -260,7 +265,7 @@ TEST_P(EtiquetasComandos, PrintAfterSaveSimultaneousSharesThePiecesBetweenFileAn
     parametros(QStringLiteral("UTILIZA_ETIQUETAS_SIMULTANEAS = 1, QUANTIDADE_ETIQUETAS = 2"));
     configura(QStringLiteral("LPT1"), QStringLiteral("LPT2"));
 
-    EXPECT_TRUE(etiquetas_->ImprimeAposGravacao());
+    EXPECT_TRUE(etiquetas_->ImprimeGravacao(gravada()));
 
     EXPECT_EQ(pecas(impresso(QStringLiteral("LPT1"))),
               (QStringList{QStringLiteral("TRASEIRO"), QStringLiteral("DIANTEIRO"),
@@ -275,7 +280,7 @@ TEST_P(EtiquetasComandos, PrintAfterSaveSimultaneousSharesThePiecesBetweenFileAn
     // A port list changed: the next print follows it without a new window.
     pausas_.clear();
     configura(QStringLiteral("LPT2"), QString());
-    EXPECT_TRUE(etiquetas_->ImprimeAposGravacao());
+    EXPECT_TRUE(etiquetas_->ImprimeGravacao(gravada()));
     EXPECT_EQ(pecas(impressora_.receiveJob()), kTresPecas + kTresPecas);
 }
 
@@ -285,7 +290,7 @@ TEST_P(EtiquetasComandos, PrintAfterSaveShowsAPrinterThatRefusesAndKeepsTheSave)
     portas_.setPort(QStringLiteral("LPT1"), QStringLiteral("127.0.0.1:%1").arg(fechada));
     configura(QStringLiteral("LPT1"), QString());
 
-    EXPECT_TRUE(etiquetas_->ImprimeAposGravacao());
+    EXPECT_TRUE(etiquetas_->ImprimeGravacao(gravada()));
 
     ASSERT_EQ(mensagens().size(), 1u);
     EXPECT_TRUE(mensagens()[0].text.startsWith(
@@ -313,14 +318,36 @@ TEST_P(EtiquetasComandos, PrintAfterSaveIsLeftOutAfterAnErrorOrAtTheTraceability
          "MODO_CLASSIFICACAO_FINAL = 0, LOCAL_IMP_ETQ_RASTREABILIDADE = NULL", false, true},
         {"weighing first, labels at traceability",
          "MODO_CLASSIFICACAO_FINAL = 0, LOCAL_IMP_ETQ_RASTREABILIDADE = 1", false, false},
+        {"classification after weighing, labels at traceability",
+         "MODO_CLASSIFICACAO_FINAL = 2, LOCAL_IMP_ETQ_RASTREABILIDADE = 1", false, true},
         {"error during the save", "MODO_CLASSIFICACAO_FINAL = 1", true, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         parametros(c.parametros);
+        configura(QStringLiteral("LPT1"), QString());
+        QFile::remove(arquivo(QStringLiteral("LPT1")));
         nucleo().estado.vErro = c.erro;
         EXPECT_EQ(etiquetas_->ImprimeAposGravacaoPrevisto(), c.imprime);
+        EXPECT_TRUE(etiquetas_->ImprimeGravacao(gravada()));
+        EXPECT_EQ(QFile::exists(arquivo(QStringLiteral("LPT1"))), c.imprime);
     }
+}
+
+// The slaughter day moved on the window after the engine was configured: the save's own day is printed.
+TEST_P(EtiquetasComandos, PrintAfterSaveReadsTheSavesOwnDay)
+{
+    configura(QStringLiteral("LPT1"), QString());
+    EXPECT_TRUE(etiquetas_->ImprimeGravacao(gravada(hoje().addDays(-1))));
+    EXPECT_FALSE(impresso(QStringLiteral("LPT1")).contains("CRACHA: 0012/12"));
+    EXPECT_EQ(registro12().value(QStringLiteral("IMPRIMIU")).toInt(), 0);
+
+    // Configured while the window showed yesterday; the save was of today.
+    etiquetas_->ConfiguraImpressaoEtiquetas(PortasEstacao{QStringLiteral("LPT1"), QString(), true, false},
+                                            hoje().addDays(-1));
+    EXPECT_TRUE(etiquetas_->ImprimeGravacao(gravada()));
+    EXPECT_TRUE(impresso(QStringLiteral("LPT1")).contains("CRACHA: 0012/12"));
+    EXPECT_EQ(registro12().value(QStringLiteral("IMPRIMIU")).toInt(), 1);
 }
 
 TEST_P(EtiquetasComandos, LastLabelPrintsOneCopyOnThePortChosenAsASecondCopy)
@@ -395,7 +422,7 @@ TEST_P(EtiquetasComandos, SecondCopyAndReprintPrintTheOriginalBytes)
 {
     parametros(QStringLiteral("QUANTIDADE_ETIQUETAS = 2"));
     configura(QStringLiteral("LPT1"), QString());
-    ASSERT_TRUE(etiquetas_->ImprimeAposGravacao());
+    ASSERT_TRUE(etiquetas_->ImprimeGravacao(gravada()));
     const QByteArray original = impresso(QStringLiteral("LPT1"));
     ASSERT_FALSE(original.isEmpty());
 

@@ -90,7 +90,13 @@ void GravacaoTeste::SetUp()
     nucleo_->CarregaParametros();
     nucleo_->dados.DataAbate = [this] { return visao_.data; };
     identificacao_ = std::make_unique<station::IdentificacaoCarcaca>(*nucleo_);
-    gravacao_ = std::make_unique<station::GravacaoClassificacao>(*nucleo_, *identificacao_, visao_);
+    regrasEndereco = {};
+    escolheMotivos = nullptr;
+    impressora = nullptr;
+    relatoriosAvisados = 0;
+    gravacao_ = std::make_unique<station::GravacaoClassificacao>(
+        *nucleo_, *identificacao_, visao_,
+        station::ColaboradoresGravacao{regrasEndereco, *this, *this, *this});
 
     nucleo_->dados.cds_Registro.beforePost = [this](db::CachedDataSet& registro) {
         if (!recusaPost.isEmpty()) {
@@ -110,17 +116,33 @@ void GravacaoTeste::SetUp()
         if (!destinoPost.isNull())
             registro.setValue(QStringLiteral("PROCEDENCIA_CLASSFINAL"), destinoPost);
     };
-    gravacao_->imprimeEtiquetas = [this](const QString& cracha, const QString& banda) {
-        impressoes.push_back({cracha, banda, conexao_->inTransaction(), operador_.shown().size()});
-        if (!erroImpressao.isEmpty())
-            throw Error(erroImpressao);
-    };
-    gravacao_->enviaRelatorios = [this](const QString& banda, const QVariant& registro,
-                                        const QVariant& lote) {
-        relatorios << banda + QLatin1Char(':') + registro.toString() + QLatin1Char(':') + lote.toString();
-        if (!erroServico.isEmpty())
-            throw Error(erroServico);
-    };
+}
+
+bool GravacaoTeste::ImprimeGravacao(const station::EtiquetaGravada& etiqueta)
+{
+    impressoes.push_back({etiqueta.cracha, etiqueta.banda, etiqueta.dataAbate, conexao_->inTransaction(),
+                          operador_.shown().size()});
+    if (!erroImpressao.isEmpty())
+        throw Error(erroImpressao);
+    return !impressora || impressora(etiqueta);
+}
+
+int GravacaoTeste::IncluiGravacao(const QString& banda, const QVariant& registro, const QVariant& lote)
+{
+    if (!conexao_->inTransaction())
+        throw Error(QStringLiteral("relatórios fora da transação da gravação"));
+    if (!erroServico.isEmpty())
+        throw Error(erroServico);
+    relatorios << banda + QLatin1Char(':') + registro.toString() + QLatin1Char(':') + lote.toString();
+    return 1;
+}
+
+std::optional<station::MotivosEscolhidos>
+GravacaoTeste::EscolheMotivos(const station::PerguntaDestino& pergunta)
+{
+    if (conexao_->inTransaction())
+        throw Error(QStringLiteral("diálogo de motivos com a transação aberta"));
+    return escolheMotivos ? escolheMotivos(pergunta) : std::nullopt;
 }
 
 void GravacaoTeste::TearDown()

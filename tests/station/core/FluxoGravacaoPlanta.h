@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace mirvo::test::gravacao {
@@ -49,11 +50,27 @@ public:
     void exibePainelLotes(bool visivel) override;
 };
 
+// The address rules as a test sets them; each accepts until told otherwise.
+struct RegrasEnderecoTeste final : station::RegrasEnderecoGravacao
+{
+    std::function<bool(const QVariant&)> bloqueado;
+    std::function<bool(const QVariant&)> capacidade;
+    std::function<bool(const QVariant&, const QVariant&)> produto;
+
+    bool F_ValidaEnderecamentoBloqueado(const QVariant& e) override { return !bloqueado || bloqueado(e); }
+    bool ValidaCapacidadeEndereco(const QVariant& e) override { return !capacidade || capacidade(e); }
+    bool F_ValidaEndereco(const QVariant& e, const QVariant& especie) override
+    {
+        return !produto || produto(e, especie);
+    }
+};
+
 // A label print as the flow asked for it, with what the station looked like at that moment.
 struct Impressao
 {
     QString cracha;
     QString banda;
+    QDate dataAbate;
     bool emTransacao = false;
     size_t mensagensAntes = 0;
 };
@@ -62,7 +79,10 @@ struct Impressao
 // the flow's commits and rollbacks are real: the band-wise company 1 with 120 carcasses of today (badges
 // 0001 to 0120, two lots of 60, the first half of each lot weighed), none classified, audit log off. The
 // posting rules are a stand-in that marks the band classified, or refuses as told.
-class GravacaoTeste : public testing::TestWithParam<TestEngine>
+class GravacaoTeste : public testing::TestWithParam<TestEngine>,
+                      private station::ImpressaoGravacao,
+                      private station::RelatoriosGravacao,
+                      private station::EscolhaMotivoGravacao
 {
 protected:
     void SetUp() override;
@@ -98,9 +118,21 @@ protected:
     std::vector<Impressao> impressoes;
     QString erroImpressao;
     QString erroServico;
-    QStringList relatorios;
+    QStringList relatorios; // band:record:lot of each save's reports, written in its transaction
+    int relatoriosAvisados = 0;
+    RegrasEnderecoTeste regrasEndereco;
+    // The labels themselves, after the print is recorded (none by default).
+    std::function<bool(const station::EtiquetaGravada&)> impressora;
+    // The reason dialog: the reasons chosen, or nothing when the operator gives up (the default).
+    std::function<std::optional<station::MotivosEscolhidos>(const station::PerguntaDestino&)> escolheMotivos;
 
 private:
+    bool ImprimeGravacao(const station::EtiquetaGravada& etiqueta) override;
+    int IncluiGravacao(const QString& banda, const QVariant& registro, const QVariant& lote) override;
+    void AvisaGravacao(int quantos) override { relatoriosAvisados += quantos; }
+    std::optional<station::MotivosEscolhidos>
+    EscolheMotivos(const station::PerguntaDestino& pergunta) override;
+
     std::unique_ptr<ScratchDatabase> banco_;
     std::unique_ptr<db::Connection> conexao_;
     host::ScriptedOperatorInteraction operador_;

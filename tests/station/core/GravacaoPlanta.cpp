@@ -11,10 +11,20 @@ void PostagemTeste::TearDown()
     NucleoTeste::TearDown();
 }
 
+bool PostagemTeste::painelIdadeVisivel() const
+{
+    return painelIdade.value_or(const_cast<PostagemTeste*>(this)->nucleo().parametros.informaIdade());
+}
+
+bool PostagemTeste::enderecoVisivel() const
+{
+    return const_cast<PostagemTeste*>(this)->nucleo().parametros.usaEnderecamento();
+}
+
 station::RegrasGravacao& PostagemTeste::regras()
 {
     if (!regras_) {
-        regras_ = std::make_unique<station::RegrasGravacao>(nucleo());
+        regras_ = std::make_unique<station::RegrasGravacao>(nucleo(), *this);
         regras_->instala();
     }
     return *regras_;

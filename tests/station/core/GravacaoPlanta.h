@@ -5,6 +5,7 @@
 #include "station/core/RegrasGravacao.h"
 
 #include <memory>
+#include <optional>
 
 namespace mirvo::test::nucleo {
 
@@ -13,9 +14,13 @@ inline const QString kOk = QStringLiteral("ok");
 
 // The posting rules on the rule plant: a record opened for a band with every chooser on a valid row, posted
 // and applied as the save flow does, inside the test's transaction.
-class PostagemTeste : public NucleoTeste
+class PostagemTeste : public NucleoTeste, public station::VisaoRegrasGravacao
 {
 protected:
+    // What the rules see of the window: the panels the parameters show until a test says otherwise.
+    std::optional<bool> painelIdade;
+    int focosEndereco = 0;
+
     void TearDown() override;
 
     station::RegrasGravacao& regras();
@@ -35,6 +40,10 @@ protected:
     int anomalias(int sequencia, const QString& motivo);
 
 private:
+    bool painelIdadeVisivel() const override;
+    bool enderecoVisivel() const override;
+    void focaEndereco() override { ++focosEndereco; }
+
     std::unique_ptr<station::RegrasGravacao> regras_;
 };
 

@@ -90,15 +90,6 @@ const Situacao kSituacoes[] = {
     {"AutomaticClassificationMissingForBandB",
      "UPDATE MIRVO_PEC.PARAMETROS SET UTILIZA_CLASS_AUTO_CARCACA = 1", "001505122025B",
      DesfechoGravacao::Nenhum, 15, "", "Classificação automática da banda B não informada !", 15, ""},
-    {"ModeZeroPrintsAtTheTraceabilityPointOnly",
-     "UPDATE MIRVO_PEC.PARAMETROS SET MODO_CLASSIFICACAO_FINAL = 0, LOCAL_IMP_ETQ_RASTREABILIDADE = 1",
-     "001505122025A", DesfechoGravacao::Gravado, 15, "CLASSIFICADO", "", 0, ""},
-    {"ModeZeroPrintsHereWithoutTheTraceabilityPoint",
-     "UPDATE MIRVO_PEC.PARAMETROS SET MODO_CLASSIFICACAO_FINAL = 0, LOCAL_IMP_ETQ_RASTREABILIDADE = 0",
-     "001505122025A", DesfechoGravacao::Gravado, 15, "CLASSIFICADO", "", 0, "A"},
-    {"ModeTwoPrintsWhateverTheTraceabilityPoint",
-     "UPDATE MIRVO_PEC.PARAMETROS SET MODO_CLASSIFICACAO_FINAL = 2, LOCAL_IMP_ETQ_RASTREABILIDADE = 1",
-     "001505122025A", DesfechoGravacao::Gravado, 15, "CLASSIFICADO", "", 0, "A"},
 };
 
 TEST_P(Gravacao, PlantSituations)
@@ -303,26 +294,27 @@ TEST_P(Gravacao, BandOrderRefusalInsideTheTransaction)
     EXPECT_TRUE(impressoes.empty());
 }
 
-TEST_P(Gravacao, ServiceErrorAfterTheCommitStillPrintsAndResets)
+TEST_P(Gravacao, ReportsAreWrittenWithTheSaveAndTheSenderIsToldAfterTheCommit)
 {
-    erroServico = QStringLiteral("Recurso não cadastrado");
+    // The stand-in refuses reports written outside the save's transaction.
     EXPECT_EQ(grava(QStringLiteral("001505122025A")), DesfechoGravacao::Gravado);
     EXPECT_EQ(coluna(15, QStringLiteral("CLASSIFICADO")).toInt(), 1);
     ASSERT_EQ(relatorios.size(), 1);
     EXPECT_EQ(relatorios[0], QStringLiteral("A:") +
                                  coluna(15, QStringLiteral("ID_REGISTRO_ABATE")).toString() +
                                  QLatin1Char(':') + coluna(15, QStringLiteral("ID_LOTE_ABATE")).toString());
-    ASSERT_EQ(impressoes.size(), 1u);
-    EXPECT_EQ(impressoes[0].mensagensAntes, 0u); // the labels first
-    EXPECT_TRUE(visao().eventos.contains(QStringLiteral("reinicia")));
-    EXPECT_EQ(operadorTextos(), QStringList{QStringLiteral("Recurso não cadastrado")});
+    EXPECT_EQ(relatoriosAvisados, 1);
+    EXPECT_TRUE(operador().shown().empty());
 
-    // Without the traceability integration no report is handed over.
-    executa(QStringLiteral("DELETE FROM MIRVO_MAT.INTEGRACAO_RECURSO"));
-    executa(QStringLiteral("DELETE FROM MIRVO_MAT.INTEGRACAO_API"));
-    EXPECT_EQ(grava(QStringLiteral("001605122025A")), DesfechoGravacao::Gravado);
-    EXPECT_EQ(relatorios.size(), 1);
-    EXPECT_EQ(impressoes.size(), 2u);
+    // Reports that cannot be written undo the save: a classified carcass is never left unreported.
+    erroServico = QStringLiteral("Recurso não cadastrado");
+    EXPECT_EQ(grava(QStringLiteral("001605122025A")), DesfechoGravacao::Desfeito);
+    EXPECT_EQ(coluna(16, QStringLiteral("CLASSIFICADO")).toInt(), 0);
+    EXPECT_EQ(impressoes.size(), 1u);
+    EXPECT_EQ(relatoriosAvisados, 1);
+    EXPECT_EQ(operadorTextos(), QStringList{QStringLiteral("Recurso não cadastrado")});
+    EXPECT_FALSE(conexao().inTransaction());
+    EXPECT_TRUE(visao().eventos.contains(QStringLiteral("reinicia")));
 }
 
 TEST_P(Gravacao, PrintErrorKeepsTheSaveCommitted)
@@ -344,18 +336,18 @@ TEST_P(Gravacao, AddressRulesRunBeforeTheTransaction)
         escalar(QStringLiteral("SELECT MIN(DESCRICAO) FROM MIRVO_PEC.ESPECIE_GADO WHERE ATIVO = 1"))
             .toString();
     QStringList chamadas;
-    auto& regras = gravacao().regrasEndereco;
+    auto& regras = regrasEndereco;
     bool recusa = false;
-    regras.F_ValidaEnderecamentoBloqueado = [&](const QVariant& id) {
+    regras.bloqueado = [&](const QVariant& id) {
         chamadas << QStringLiteral("bloqueado:") + id.toString();
         return true;
     };
-    regras.ValidaCapacidadeEndereco = [&](const QVariant&) {
+    regras.capacidade = [&](const QVariant&) {
         chamadas << QStringLiteral("capacidade");
         EXPECT_FALSE(conexao().inTransaction());
         return !recusa;
     };
-    regras.F_ValidaEndereco = [&](const QVariant&, const QVariant& id) {
+    regras.produto = [&](const QVariant&, const QVariant& id) {
         chamadas << QStringLiteral("produto:") + id.toString();
         return true;
     };
@@ -434,7 +426,7 @@ TEST_P(Gravacao, DateShownWhenTheSaveStartsIsTheSavesDate)
 {
     // The field moves to another day while the first message of the save is up.
     int mudancas = 0;
-    gravacao().regrasEndereco.F_ValidaEnderecamentoBloqueado = [&](const QVariant&) {
+    regrasEndereco.bloqueado = [&](const QVariant&) {
         visao().data = visao().data.addDays(1);
         ++mudancas;
         return true;

@@ -73,7 +73,7 @@ TEST_P(Motivos, ReasonsOfAPriorityThatDisqualifyNoFurther)
     EXPECT_TRUE(siglas(9).isEmpty());
 }
 
-TEST_P(Motivos, OkWritesEveryAppliedReasonForEverySideOnce)
+TEST_P(Motivos, OkChoosesAndTheSaveWritesEveryAppliedReasonForEverySideOnce)
 {
     MotivoDesclassificacao dialogo(nucleo(), 2, QStringLiteral("UE"));
     // Nothing ticked: the notice, nothing written.
@@ -82,11 +82,18 @@ TEST_P(Motivos, OkWritesEveryAppliedReasonForEverySideOnce)
               QStringList{QStringLiteral("Selecione ao menos um motivo de desclassificação.")});
     EXPECT_FALSE(dialogo.vOK);
 
-    // Two applicable reasons: two rows per side (the stored side A of 10 and the saved AB side of 15).
+    // Two applicable reasons: chosen, nothing written by the dialog itself.
     EXPECT_EQ(dialogo.Ok({0, 1}, contexto), Resultado::Gravado);
     EXPECT_TRUE(dialogo.vOK);
+    EXPECT_EQ(dialogo.escolhidos().siglaDestino, QStringLiteral("UE"));
+    EXPECT_EQ(dialogo.escolhidos().siglas, (QStringList{QStringLiteral("CONT"), QStringLiteral("I#D.I.A.")}));
+    EXPECT_TRUE(anomalias().isEmpty());
+
+    // The save writes two rows per side (the stored side A of 10 and the saved AB side of 15), once.
+    EXPECT_EQ(MotivoDesclassificacao::grava(conexao(), dialogo.escolhidos(), contexto), 4);
     EXPECT_EQ(anomalias(), (QStringList{QStringLiteral("10/A/CONT"), QStringLiteral("10/A/I#D.I.A."),
                                         QStringLiteral("15/AB/CONT"), QStringLiteral("15/AB/I#D.I.A.")}));
+    EXPECT_EQ(MotivoDesclassificacao::grava(conexao(), dialogo.escolhidos(), contexto), 0);
 
     // Again: already recorded, so nothing applies; the operator gives up.
     MotivoDesclassificacao outra(nucleo(), 2, QStringLiteral("UE"));

@@ -23,6 +23,8 @@ void NucleoTeste::SetUp()
     conexao_->setFixedClock(kRelogio);
     conexao_->beginTransaction();
     nucleo_ = std::make_unique<station::NucleoEstacao>(*conexao_, operador_, interacao_);
+    // The test's own transaction holds no other station back: messages show as they come.
+    nucleo_->operadorForaDeTransacao.transacaoDoChamador(true);
     nucleo_->CarregaEstacao();
     nucleo_->estado.vTipoSequenciaAbate =
         host::LeConfiguracao(*conexao_, QStringLiteral("TIPO_SEQUENCIA_ABATE"));

@@ -25,14 +25,26 @@ protected:
         if (IsSkipped())
             return;
         ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET VALIDA_DESTINO_CAMARA = 1"));
+        executa(QStringLiteral("UPDATE MIRVO_PEC.MOTIVO_DESCLASSIFICACAO SET VISIB_ENDERECAMENTO = 1"));
         endereco = escalar(
             QStringLiteral("SELECT MIN(ID_ENDERECO_ALMOXARIFADO) FROM MIRVO_MAT.ENDERECO_ALMOXARIFADO"));
         nucleo().estado.vEndereco = endereco;
         enderecoPost = endereco;
         visao().escolhaEndereco = true;
-        gravacao().posGravacao().motivoDesclassificacao = [this](double prioridade, const QString& sigla) {
-            dialogos << QStringLiteral("%1:%2").arg(prioridade).arg(sigla);
-            return respostaDialogo;
+        // The operator ticks every reason offered and presses OK, or gives up.
+        escolheMotivos = [this](const mirvo::station::PerguntaDestino& pergunta)
+            -> std::optional<mirvo::station::MotivosEscolhidos> {
+            dialogos << QStringLiteral("%1:%2").arg(pergunta.prioridade).arg(pergunta.sigla);
+            if (!respostaDialogo)
+                return std::nullopt;
+            mirvo::station::MotivoDesclassificacao dialogo(nucleo(), pergunta.prioridade, pergunta.sigla);
+            QList<int> todos;
+            for (int i = 0; i < static_cast<int>(dialogo.motivos().size()); ++i)
+                todos << i;
+            if (dialogo.Ok(todos, pergunta.contexto) !=
+                mirvo::station::MotivoDesclassificacao::ResultadoOk::Gravado)
+                return std::nullopt;
+            return dialogo.escolhidos();
         };
     }
     // Another carcass of today already stored at the address with its destination.
@@ -188,7 +200,8 @@ TEST_P(PosGravacao, TheListsAreReadAgainOnlyAfterTheReasonDialog)
     leituras = 0;
     EXPECT_EQ(grava(QStringLiteral("001605122025A")), DesfechoGravacao::Gravado);
     EXPECT_EQ(dialogos, QStringList{QStringLiteral("2:HILTON")});
-    EXPECT_EQ(leituras, 2);
+    // The attempt that met the question, the attempt with the answer, and once more after its reasons.
+    EXPECT_EQ(leituras, 3);
     EXPECT_EQ(lista.value(QStringLiteral("SEQUENCIA_ABATE")).toInt(), 16);
 }
 

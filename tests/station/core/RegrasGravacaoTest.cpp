@@ -160,7 +160,7 @@ TEST_P(RegrasGravacao, MissingChoicesAreRefusedWhereTheWindowShowsThem)
         abre(2);
         caso.ajuste(nucleo().dados);
         const bool idadeVisivel = caso.idadeVisivel;
-        regras().painelIdadeVisivel = [idadeVisivel] { return idadeVisivel; };
+        painelIdade = idadeVisivel;
         EXPECT_EQ(grava(), caso.esperado);
         ASSERT_EQ(operador().shown().size(), 1u);
         EXPECT_EQ(operador().shown()[0].form, ScriptedOperatorInteraction::Form::StationMessage);
@@ -210,7 +210,7 @@ TEST_P(RegrasGravacao, DocumentAgeRuleWithAndWithoutTolerance)
                                            "ID_CARCACA_PESAGEM = NULL, ID_DIA = (SELECT MIN(ID_DIA) FROM "
                                            "MIRVO_PEC.DIA)"));
         const bool painel = caso.painel;
-        regras().painelIdadeVisivel = [painel] { return painel; };
+        painelIdade = painel;
         executa(QStringLiteral("DELETE FROM MIRVO_PEC.HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE = (SELECT "
                                "ID_REGISTRO_ABATE FROM MIRVO_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 1 AND "
                                "SEQUENCIA_ABATE = 4)"));
@@ -333,8 +333,6 @@ TEST_P(RegrasGravacao, StoragePlanSavesWithoutAddress)
 
 TEST_P(RegrasGravacao, FullChamberRefusesWithOnePlaceLeftAccepted)
 {
-    bool focou = false;
-    regras().focaEndereco = [&focou] { focou = true; };
     for (const int restante : {1, 0}) {
         SCOPED_TRACE(restante);
         const int sequencia = 10 - restante;
@@ -351,13 +349,13 @@ TEST_P(RegrasGravacao, FullChamberRefusesWithOnePlaceLeftAccepted)
         const QString resultado = grava();
         if (restante == 1) {
             EXPECT_EQ(resultado, kOk);
-            EXPECT_FALSE(focou);
+            EXPECT_EQ(focosEndereco, 0);
             continue;
         }
         EXPECT_EQ(resultado, QStringLiteral("Capacidade da Câmara Esgotada! "));
         EXPECT_EQ(operador().shown().back().fontSize, 18);
         EXPECT_EQ(operador().shown().back().form, ScriptedOperatorInteraction::Form::StationMessage);
-        EXPECT_TRUE(focou);
+        EXPECT_EQ(focosEndereco, 1);
         EXPECT_TRUE(nucleo().registroAberto());
         EXPECT_EQ(coluna(sequencia, QStringLiteral("NVL(CLASSIFICADO,0)")).toInt(), 0);
         EXPECT_TRUE(nucleo().dados.CDS_Camara.isActive());

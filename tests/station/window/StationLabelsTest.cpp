@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -115,10 +116,10 @@ TEST_P(StationLabels, ButtonsAndCommandCodesReachTheLabelCommands)
 TEST_P(StationLabels, PrintAfterSaveWritesTheLabelsAndHidesTheGaugeAgain)
 {
     auto& w = f->window();
-    w.nucleo().estado.vCracha = QStringLiteral("0007");
-    w.nucleo().estado.vBanda = QStringLiteral("A");
+    const mirvo::station::EtiquetaGravada gravada{QStringLiteral("0007"), QStringLiteral("A"),
+                                                  el<QDateTimeEdit>(w, "cxDateEditDataAbate")->date()};
 
-    EXPECT_TRUE(w.ImprimeEtiquetasGravacao());
+    EXPECT_TRUE(w.ImprimeEtiquetasGravacao(gravada));
 
     const QByteArray bytes = leArquivo(arquivo(QStringLiteral("LPT1")));
     EXPECT_TRUE(bytes.contains("CRACHA: 0007"))
@@ -137,7 +138,7 @@ TEST_P(StationLabels, PrintAfterSaveWritesTheLabelsAndHidesTheGaugeAgain)
     porta1->setCurrentIndex(porta1->findText(QStringLiteral("LPT2")));
     Q_EMIT porta1->activated(porta1->currentIndex()); // what the operator's choice sends
     EXPECT_EQ(w.impressaoEtiquetas()->Config()[0].Porta, QStringLiteral("LPT2"));
-    EXPECT_TRUE(w.ImprimeEtiquetasGravacao());
+    EXPECT_TRUE(w.ImprimeEtiquetasGravacao(gravada));
     EXPECT_EQ(leArquivo(arquivo(QStringLiteral("LPT2"))), bytes);
 }
 
@@ -181,7 +182,8 @@ TEST_P(StationLabels, PrintAfterSaveStopsOnAnInactiveLayout)
     w.usaDialogosEtiquetas(dialogos);
     f->operador().clear();
 
-    EXPECT_FALSE(w.ImprimeEtiquetasGravacao());
+    EXPECT_FALSE(w.ImprimeEtiquetasGravacao(
+        {QStringLiteral("0007"), QStringLiteral("A"), el<QDateTimeEdit>(w, "cxDateEditDataAbate")->date()}));
     EXPECT_EQ(
         f->operador().texts(),
         QStringList{QStringLiteral("O Layout (%1) parametrizado nos Parâmetros de Compra Gado, encontra-se "

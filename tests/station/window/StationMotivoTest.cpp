@@ -58,7 +58,7 @@ protected:
     QVariant registro;
 };
 
-TEST_F(StationMotivo, TicksFollowPositionsAndOkWritesTwoRowsPerSide)
+TEST_F(StationMotivo, TicksFollowPositionsAndOkChoosesTheTickedReasons)
 {
     const auto aberto = abre();
     TF_ClassificacaoFinalMotivo& dialogo = *aberto;
@@ -91,8 +91,9 @@ TEST_F(StationMotivo, TicksFollowPositionsAndOkWritesTwoRowsPerSide)
     el<QToolButton>(dialogo, "btnOk")->click();
     EXPECT_TRUE(dialogo.vOK());
     EXPECT_FALSE(dialogo.isVisible());
-    // Sequence 10 side A and the saved side (15, A): two reasons each.
-    EXPECT_EQ(anomalias() - antes, 4);
+    EXPECT_EQ(dialogo.escolhidos().siglas, (QStringList{QStringLiteral("CONT"), QStringLiteral("I#D.I.A.")}));
+    // The save writes them under its locks, not the dialog.
+    EXPECT_EQ(anomalias(), antes);
 }
 
 TEST_F(StationMotivo, NothingTickedStaysOpenAndCancelLeavesWithoutReasons)
