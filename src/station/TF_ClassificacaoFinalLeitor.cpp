@@ -174,11 +174,6 @@ void TF_ClassificacaoFinal::aplica(const ResultadoIdentificacao& resultado)
 {
     if (resultado.campoCracha)
         ui_.EditCracha->setText(*resultado.campoCracha);
-    for (const auto& [exibicao, descricao] : resultado.exibicoes) {
-        ui::TDBEdit* const displays[] = {ui_.DBEditEspecie, ui_.DBEditTipificacao, ui_.DBEditQualidade,
-                                         ui_.DBEdiTipificacaoCarcaca};
-        displays[exibicao - 1]->setText(descricao);
-    }
     if (resultado.foco == ResultadoIdentificacao::Foco::Cracha)
         focaSePuder(ui_.EditCracha);
     else if (resultado.foco == ResultadoIdentificacao::Foco::Especie)

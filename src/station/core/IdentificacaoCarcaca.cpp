@@ -16,20 +16,63 @@ bool caractereDoCodigo(QChar c)
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('A') || c == QLatin1Char('B');
 }
 
-// Six-character badges name an attribute by their first character.
+// Six-character badges name an attribute by their first character and the chosen row's key by the last four:
+// they choose on the attribute's list, as its chooser does.
 struct AtributoCracha
 {
     QChar digito;
-    int exibicao;
+    db::CachedDataSet TClassificacaoFinalDados::*lista;
     const char* tabela;
     const char* chave;
+    const char* nome; // the chooser's caption
 };
-constexpr AtributoCracha kAtributos[] = {
-    {QLatin1Char('1'), 1, "MIRVO_PEC.ESPECIE_GADO", "ID_ESPECIE_GADO"},
-    {QLatin1Char('2'), 2, "MIRVO_PEC.TIPIFICACAO_GADO", "ID_TIPIFICACAO_GADO"},
-    {QLatin1Char('3'), 3, "MIRVO_PEC.QUALIDADE_CARCACA", "ID_QUALIDADE_CARCACA"},
-    {QLatin1Char('4'), 4, "MIRVO_PEC.TIPIFICACAO_CARCACA", "ID_TIPIFICACAO_CARCACA"},
+const AtributoCracha kAtributos[] = {
+    {QLatin1Char('1'), &TClassificacaoFinalDados::cds_Especie, "MIRVO_PEC.ESPECIE_GADO", "ID_ESPECIE_GADO",
+     "Gênero"},
+    {QLatin1Char('2'), &TClassificacaoFinalDados::cds_Tipificacao, "MIRVO_PEC.TIPIFICACAO_GADO",
+     "ID_TIPIFICACAO_GADO", "Destino"},
+    {QLatin1Char('3'), &TClassificacaoFinalDados::cds_Qualidade, "MIRVO_PEC.QUALIDADE_CARCACA",
+     "ID_QUALIDADE_CARCACA", "Qualidade"},
+    {QLatin1Char('4'), &TClassificacaoFinalDados::cds_TipificacaoCarcaca, "MIRVO_PEC.TIPIFICACAO_CARCACA",
+     "ID_TIPIFICACAO_CARCACA", "Tipificação"},
 };
+
+// The list is opened as its chooser opens it and moved to the badge's row; the displays and the save read
+// that row. A value the chooser does not offer, or a chooser the station keeps closed, changes nothing: the
+// operator is told, since a following save would otherwise store the previous choice unnoticed.
+void escolhePorCracha(NucleoEstacao& nucleo, const AtributoCracha& atributo, const QString& codigo)
+{
+    const QString nome = QString::fromUtf8(atributo.nome);
+    const ParametrosEstacao& parametros = nucleo.parametros;
+    const bool especie = atributo.lista == &TClassificacaoFinalDados::cds_Especie;
+    const bool qualidade = atributo.lista == &TClassificacaoFinalDados::cds_Qualidade;
+    if ((especie && !parametros.PermiteEscolherGenero()) || (qualidade && !parametros.qualidadeManual())) {
+        nucleo.ExibeMensagem(QStringLiteral("Atenção! Escolha de %1 não permitida nesta estação.").arg(nome),
+                             18);
+        return;
+    }
+    db::CachedDataSet& lista = nucleo.dados.*atributo.lista;
+    const bool aberta = lista.isActive();
+    if (especie)
+        nucleo.AbreEspeciesDoRegistro(false);
+    else if (!lista.isActive())
+        lista.open();
+    bool numero = false;
+    const qlonglong id = codigo.toLongLong(&numero);
+    if (numero && lista.locate(QLatin1String(atributo.chave), id))
+        return;
+    // A list opened only to look is closed again: a refused badge leaves no first row chosen.
+    if (!aberta)
+        lista.close();
+    QString descricao =
+        host::PesquisaCampo(nucleo.conexao(), QLatin1String(atributo.tabela), QStringLiteral("DESCRICAO"),
+                            QLatin1String(atributo.chave), codigo)
+            .toString();
+    if (descricao.isEmpty())
+        descricao = codigo;
+    nucleo.ExibeMensagem(
+        QStringLiteral("Atenção! %1 \"%2\" não disponível para esta carcaça.").arg(nome, descricao), 18);
+}
 
 } // namespace
 
@@ -196,14 +239,9 @@ ResultadoIdentificacao IdentificacaoCarcaca::DataPacketLeitorPacket(const QStrin
     }
     if (lido.cracha.size() == 6) {
         const QChar primeiro = lido.cracha.front();
-        const QString chave = lido.cracha.mid(2, 4);
         for (const AtributoCracha& atributo : kAtributos)
             if (atributo.digito == primeiro)
-                resultado.exibicoes.append(
-                    {atributo.exibicao,
-                     host::PesquisaCampo(nucleo_.conexao(), QLatin1String(atributo.tabela),
-                                         QStringLiteral("DESCRICAO"), QLatin1String(atributo.chave), chave)
-                         .toString()});
+                escolhePorCracha(nucleo_, atributo, lido.cracha.mid(2, 4));
         // One save per packet: a "9" badge already saved by the automatic save is not saved twice.
         if (primeiro == QLatin1Char('9') && !terminou)
             resultado.grava = true;

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QDate>
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -42,9 +40,6 @@ struct ResultadoIdentificacao
     bool registroEncontrado = false;
     Foco foco = Foco::Nenhum;
     bool grava = false; // run the save-and-print flow
-    // Six-character badges: attribute display (1 species, 2 destination, 3 quality, 4 carcass
-    // typification) and the description to show in it.
-    QList<QPair<int, QString>> exibicoes;
 };
 
 // What the window knows when an identification starts.
@@ -74,6 +69,8 @@ public:
 
     void setServicoQualidade(ServicoQualidadeAutomatica* servico) { servico_ = servico; }
 
+    // A six-character badge ("1" species, "2" destination, "3" quality, "4" carcass typification) moves that
+    // chooser's list to the row of its last four digits, or says why it cannot.
     ResultadoIdentificacao DataPacketLeitorPacket(const QString& pacote,
                                                   const ContextoIdentificacao& contexto);
     ResultadoIdentificacao ProcessaCrachaDigitado(const QString& textoCampo,

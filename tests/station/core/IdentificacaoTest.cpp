@@ -189,15 +189,16 @@ TEST_P(Identificacao, BadgeMethodReadsTheWholeCodeAndSixCharacterBadgesNameAnAtt
     EXPECT_EQ(crachaAberto(), QStringLiteral("900014/14"));
     EXPECT_TRUE(r.grava);
 
-    // Away from the badge field a six-character badge only shows the attribute it names.
-    const QString especie = escalar(QStringLiteral("SELECT DESCRICAO FROM MIRVO_PEC.ESPECIE_GADO WHERE "
-                                                   "ID_ESPECIE_GADO = 2"))
+    // Away from the badge field a six-character badge chooses the attribute it names on its list.
+    const QString destino = escalar(QStringLiteral("SELECT DESCRICAO FROM MIRVO_PEC.TIPIFICACAO_GADO WHERE "
+                                                   "ID_TIPIFICACAO_GADO = 2"))
                                 .toString();
-    ASSERT_FALSE(especie.isEmpty());
-    r = identificacao.DataPacketLeitorPacket(QStringLiteral("100002"), contexto(false, false));
-    ASSERT_EQ(r.exibicoes.size(), 1);
-    EXPECT_EQ(r.exibicoes[0].first, 1);
-    EXPECT_EQ(r.exibicoes[0].second, especie);
+    ASSERT_FALSE(destino.isEmpty());
+    r = identificacao.DataPacketLeitorPacket(QStringLiteral("200002"), contexto(false, false));
+    const mirvo::db::CachedDataSet& destinos = nucleo().dados.cds_Tipificacao;
+    ASSERT_TRUE(destinos.isActive());
+    EXPECT_EQ(destinos.value(QStringLiteral("ID_TIPIFICACAO_GADO")).toInt(), 2);
+    EXPECT_EQ(destinos.value(QStringLiteral("DESCRICAO")).toString(), destino);
     EXPECT_FALSE(r.grava);
     r = identificacao.DataPacketLeitorPacket(QStringLiteral("900014"), contexto(false, false));
     EXPECT_TRUE(r.grava);
