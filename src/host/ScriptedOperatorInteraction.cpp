@@ -7,11 +7,13 @@ namespace mirvo::host {
 void ScriptedOperatorInteraction::showMessage(MessageKind kind, const QString& text)
 {
     shown_.push_back({false, kind, text, Form::MessageBox, {}, 0});
+    avisa();
 }
 
 bool ScriptedOperatorInteraction::askYesNo(const QString& text)
 {
     shown_.push_back({true, MessageKind::Information, text, Form::YesNo, {}, 0});
+    avisa();
     return nextAnswer(text);
 }
 
@@ -19,32 +21,43 @@ void ScriptedOperatorInteraction::showCaptionedMessage(MessageKind kind, const Q
                                                        const QString& text)
 {
     shown_.push_back({false, kind, text, Form::MessageBox, caption, 0});
+    avisa();
 }
 
 void ScriptedOperatorInteraction::showStationMessage(const QString& text, int fontSize)
 {
     shown_.push_back({false, MessageKind::Information, text, Form::StationMessage, {}, fontSize});
+    avisa();
 }
 
 void ScriptedOperatorInteraction::showAutoClosingMessage(const QString& text, int fontSize)
 {
     shown_.push_back({false, MessageKind::Information, text, Form::AutoClosing, {}, fontSize});
+    avisa();
 }
 
 bool ScriptedOperatorInteraction::askConfirmation(const QString& text)
 {
     shown_.push_back({true, MessageKind::Information, text, Form::Confirmation, {}, 0});
+    avisa();
     return nextAnswer(text);
 }
 
 QString ScriptedOperatorInteraction::choosePrinterPort(const QString& text)
 {
     shown_.push_back({true, MessageKind::Information, text, Form::PrinterPortChoice, {}, 0});
+    avisa();
     if (ports_.empty())
         return QStringLiteral("PRN");
     const QString port = ports_.front();
     ports_.pop_front();
     return port;
+}
+
+void ScriptedOperatorInteraction::avisa()
+{
+    if (whileShown)
+        whileShown(shown_.back());
 }
 
 bool ScriptedOperatorInteraction::nextAnswer(const QString& text)

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace mirvo::host {
@@ -49,6 +50,8 @@ public:
     void choosePortNext(const QString& port) { ports_.push_back(port); }
 
     const std::vector<Shown>& shown() const { return shown_; }
+    // Runs while each text is up, before the operator answers: what else happens meanwhile.
+    std::function<void(const Shown&)> whileShown;
     QStringList texts() const;
     void clear();
 
@@ -58,6 +61,7 @@ private:
     std::deque<QString> ports_;
 
     bool nextAnswer(const QString& text);
+    void avisa();
 };
 
 } // namespace mirvo::host

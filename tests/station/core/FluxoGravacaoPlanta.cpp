@@ -3,6 +3,7 @@
 #include "database/DemoPlant.h"
 #include "database/Errors.h"
 #include "host/SharedRoutines.h"
+#include "station/core/EnderecamentoEstacao.h"
 #include "support/ReleaseHooks.h"
 
 #include <map>
@@ -98,24 +99,91 @@ void GravacaoTeste::SetUp()
         *nucleo_, *identificacao_, visao_,
         station::ColaboradoresGravacao{regrasEndereco, *this, *this, *this});
 
-    nucleo_->dados.cds_Registro.beforePost = [this](db::CachedDataSet& registro) {
-        if (!recusaPost.isEmpty()) {
-            nucleo_->MensagemAutomatica(recusaPost, 12);
+    instalaPostagem(*nucleo_);
+}
+
+void GravacaoTeste::instalaPostagem(station::NucleoEstacao& nucleo)
+{
+    nucleo.dados.cds_Registro.beforePost = [this, &nucleo](db::CachedDataSet& registro) {
+        if (!recusaPost.isEmpty() && &nucleo == nucleo_.get()) {
+            nucleo.MensagemAutomatica(recusaPost, 12);
             throw SilentAbort();
         }
         if (!erroPost.isEmpty())
             throw Error(erroPost);
-        registro.setValue(nucleo_->estado.vBanda == QStringLiteral("B")
-                              ? QStringLiteral("CLASSIFICADO_BANDA_B")
-                              : QStringLiteral("CLASSIFICADO"),
+        const QString& banda = nucleo.estado.vBanda;
+        registro.setValue(banda == QStringLiteral("B") ? QStringLiteral("CLASSIFICADO_BANDA_B")
+                                                       : QStringLiteral("CLASSIFICADO"),
                           1);
-        if (nucleo_->estado.vBanda == QStringLiteral("B"))
-            registro.setValue(QStringLiteral("DATA_CLASS_BANDA_B"), host::DataHoraServidor(*conexao_));
-        if (!enderecoPost.isNull())
+        if (banda == QStringLiteral("B"))
+            registro.setValue(QStringLiteral("DATA_CLASS_BANDA_B"), host::DataHoraServidor(nucleo.conexao()));
+        if (!enderecoPost.isNull()) {
+            station::EnderecamentoEstacao(nucleo).TravaEndereco(enderecoPost);
             registro.setValue(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), enderecoPost);
+        }
         if (!destinoPost.isNull())
             registro.setValue(QStringLiteral("PROCEDENCIA_CLASSFINAL"), destinoPost);
     };
+}
+
+// The other station: its own connection, operator and window, labels and reports accepted as they come.
+struct GravacaoTeste::OutraEstacao final : station::ImpressaoGravacao,
+                                           station::RelatoriosGravacao,
+                                           station::EscolhaMotivoGravacao
+{
+    std::unique_ptr<db::Connection> conexao;
+    host::ScriptedOperatorInteraction operador;
+    station::InteracaoEstacaoRoteirizada interacao;
+    std::unique_ptr<station::NucleoEstacao> nucleo;
+    std::unique_ptr<station::IdentificacaoCarcaca> identificacao;
+    VisaoTeste visao;
+    RegrasEnderecoTeste regras;
+    std::unique_ptr<station::GravacaoClassificacao> gravacao;
+
+    bool ImprimeGravacao(const station::EtiquetaGravada&) override { return true; }
+    int IncluiGravacao(const QString&, const QVariant&, const QVariant&) override { return 0; }
+    void AvisaGravacao(int) override {}
+    std::optional<station::MotivosEscolhidos> EscolheMotivos(const station::PerguntaDestino&) override
+    {
+        return std::nullopt;
+    }
+};
+
+GravacaoTeste::GravacaoTeste() = default;
+GravacaoTeste::~GravacaoTeste() = default;
+
+station::DesfechoGravacao GravacaoTeste::gravaNaOutraEstacao(const QString& cracha,
+                                                             std::chrono::milliseconds& tempo)
+{
+    if (!outra_) {
+        outra_ = std::make_unique<OutraEstacao>();
+        OutraEstacao& o = *outra_;
+        o.conexao = banco_->connect();
+        o.conexao->setFixedClock(nucleo::kRelogio);
+        o.conexao->setSessionCompany(1);
+        // A wait for the first station's locks ends with an error instead of hanging the test.
+        o.conexao->execute(GetParam() == TestEngine::SQLite ? QStringLiteral("PRAGMA busy_timeout = 3000")
+                                                            : QStringLiteral("SET lock_timeout = '3s'"));
+        o.nucleo = std::make_unique<station::NucleoEstacao>(*o.conexao, o.operador, o.interacao);
+        o.nucleo->CarregaEstacao();
+        o.nucleo->estado.vTipoSequenciaAbate =
+            host::LeConfiguracao(*o.conexao, QStringLiteral("TIPO_SEQUENCIA_ABATE"));
+        o.nucleo->CarregaParametros();
+        o.nucleo->dados.DataAbate = [&o] { return o.visao.data; };
+        o.identificacao = std::make_unique<station::IdentificacaoCarcaca>(*o.nucleo);
+        o.gravacao = std::make_unique<station::GravacaoClassificacao>(
+            *o.nucleo, *o.identificacao, o.visao, station::ColaboradoresGravacao{o.regras, o, o, o});
+        instalaPostagem(*o.nucleo);
+    }
+    outra_->visao.cracha = cracha;
+    outra_->visao.comFoco = true;
+    const auto inicio = std::chrono::steady_clock::now();
+    const station::DesfechoGravacao desfecho = outra_->gravacao->Grava();
+    tempo = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
+    if (desfecho != station::DesfechoGravacao::Gravado)
+        ADD_FAILURE() << "the other station: "
+                      << outra_->operador.texts().join(QLatin1Char('|')).toStdString();
+    return desfecho;
 }
 
 bool GravacaoTeste::ImprimeGravacao(const station::EtiquetaGravada& etiqueta)
@@ -147,6 +215,7 @@ GravacaoTeste::EscolheMotivos(const station::PerguntaDestino& pergunta)
 
 void GravacaoTeste::TearDown()
 {
+    outra_.reset();
     gravacao_.reset();
     identificacao_.reset();
     nucleo_.reset();

@@ -5,6 +5,7 @@
 #include "station/core/IdentificacaoCarcaca.h"
 
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,6 +86,8 @@ class GravacaoTeste : public testing::TestWithParam<TestEngine>,
                       private station::EscolhaMotivoGravacao
 {
 protected:
+    GravacaoTeste();
+    ~GravacaoTeste() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -106,6 +109,9 @@ protected:
     void identifica(const QString& cracha);
     // A pending quality occurrence noted for a band (the catalogue's row with the code).
     void anotaOcorrencia(const QString& codigo, const QString& banda);
+    // Another station on its own connection to the same plant saves the badge with the same stand-in rules
+    // (the address locked first, as the real rules lock it); how long it took.
+    station::DesfechoGravacao gravaNaOutraEstacao(const QString& cracha, std::chrono::milliseconds& tempo);
     // A trigger that refuses writes to a table with the message (engine-specific DDL).
     void recusaEscrita(const QString& tabela, const QString& operacao, const QString& mensagem);
 
@@ -127,6 +133,9 @@ protected:
     std::function<std::optional<station::MotivosEscolhidos>(const station::PerguntaDestino&)> escolheMotivos;
 
 private:
+    struct OutraEstacao;
+    // The stand-in posting rules of a station.
+    void instalaPostagem(station::NucleoEstacao& nucleo);
     bool ImprimeGravacao(const station::EtiquetaGravada& etiqueta) override;
     int IncluiGravacao(const QString& banda, const QVariant& registro, const QVariant& lote) override;
     void AvisaGravacao(int quantos) override { relatoriosAvisados += quantos; }
@@ -141,6 +150,7 @@ private:
     std::unique_ptr<station::IdentificacaoCarcaca> identificacao_;
     VisaoTeste visao_;
     std::unique_ptr<station::GravacaoClassificacao> gravacao_;
+    std::unique_ptr<OutraEstacao> outra_;
 };
 
 } // namespace mirvo::test::gravacao
