@@ -261,6 +261,33 @@ TEST_P(Gravacao, FailingStatementInsideTheTransactionUndoesTheWholeSave)
     EXPECT_TRUE(relatorios.isEmpty());
     EXPECT_TRUE(visao().eventos.contains(QStringLiteral("reinicia")));
     EXPECT_FALSE(emEdicao());
+    // What the operator noted stays noted for the next try.
+    EXPECT_EQ(nucleo().dados.cds_OcorrenciaQualidade.recordCount(), 1);
+}
+
+TEST_P(Gravacao, AChamberSummaryErrorSkipsNeitherTheLabelsNorTheResetNorTheSavesOwnText)
+{
+    visao().endereco =
+        escalar(QStringLiteral("SELECT MIN(DESCRICAO) FROM MIRVO_MAT.ENDERECO_ALMOXARIFADO")).toString();
+    nucleo().dados.CDS_Camara.beforeOpen = [](mirvo::db::CachedDataSet&) {
+        throw mirvo::Error(QStringLiteral("resumo da câmara indisponível"));
+    };
+    EXPECT_EQ(grava(QStringLiteral("001505122025A")), DesfechoGravacao::Gravado);
+    EXPECT_EQ(coluna(15, QStringLiteral("CLASSIFICADO")).toInt(), 1);
+    ASSERT_EQ(impressoes.size(), 1u);
+    EXPECT_EQ(impressoes[0].mensagensAntes, 0u); // the labels first
+    EXPECT_TRUE(visao().eventos.contains(QStringLiteral("reinicia")));
+    EXPECT_EQ(operadorTextos(), QStringList{QStringLiteral("resumo da câmara indisponível")});
+
+    // Undone: the refusal's own texts come first, the summary's after them.
+    operador().clear();
+    visao().eventos.clear();
+    recusaPost = QStringLiteral("Regra recusou.");
+    EXPECT_EQ(grava(QStringLiteral("001605122025A")), DesfechoGravacao::Desfeito);
+    EXPECT_EQ(operadorTextos(),
+              (QStringList{QStringLiteral("Regra recusou."), QStringLiteral("Operação cancelada."),
+                           QStringLiteral("resumo da câmara indisponível")}));
+    EXPECT_TRUE(visao().eventos.contains(QStringLiteral("reinicia")));
 }
 
 TEST_P(Gravacao, RefusedRecordUndoesTheWholeSaveAndPrintsNothing)
@@ -488,7 +515,7 @@ TEST_P(Gravacao, OccurrencesTakeTheSavedBandExceptOnWholeCarcasses)
     anotaOcorrencia(segunda, QStringLiteral("A"));
     EXPECT_EQ(gravacao().Grava(), DesfechoGravacao::Gravado);
     EXPECT_EQ(gravadas(15), (QStringList{primeira + QStringLiteral("/A"), segunda + QStringLiteral("/A")}));
-    // The list is emptied as it is written and closed after the labels.
+    // The list is closed once the save has committed.
     EXPECT_FALSE(nucleo().dados.cds_OcorrenciaQualidade.isActive());
 
     // A whole-carcass save keeps each occurrence's own band.
