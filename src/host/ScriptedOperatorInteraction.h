@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace mirvo::host {
@@ -48,6 +49,10 @@ public:
     // Queues the port of the next port choice; without one the choice gives the first port, "PRN".
     void choosePortNext(const QString& port) { ports_.push_back(port); }
 
+    // Runs as each text is shown, before a question takes its answer: what the station looked like at that
+    // moment, or what changed meanwhile. Kept by clear().
+    void whenShown(std::function<void(const Shown&)> hook) { whenShown_ = std::move(hook); }
+
     const std::vector<Shown>& shown() const { return shown_; }
     QStringList texts() const;
     void clear();
@@ -56,7 +61,9 @@ private:
     std::vector<Shown> shown_;
     std::deque<bool> answers_;
     std::deque<QString> ports_;
+    std::function<void(const Shown&)> whenShown_;
 
+    void record(Shown shown);
     bool nextAnswer(const QString& text);
 };
 
