@@ -71,6 +71,11 @@ struct LockWaitCase
     int milliseconds;
 };
 
+void PrintTo(const LockWaitCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
+
 class LockTimeoutLine : public testing::TestWithParam<LockWaitCase>
 {
 };

@@ -156,6 +156,9 @@ TEST_P(Estorno, OnlyTheConfirmedRowIsReversedAndOnlyWhileItIsStillTheLatest)
                                                              "CODIGO_EMPRESA = 1 AND SEQUENCIA_ABATE = %2")
                                                   .arg(QLatin1String(caso.classifica))
                                                   .arg(caso.sequencia));
+            // The window's refresh reopens the list meanwhile, on the other station's row.
+            nucleo().dados.CDS_CarcacasClassificadas.close();
+            nucleo().dados.CDS_CarcacasClassificadas.open();
         };
         operador().clear();
         operador().answerNext(true);
