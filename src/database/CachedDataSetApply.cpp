@@ -93,6 +93,9 @@ int CachedDataSet::applyUpdates(int maxErrors)
                 writeRow(*row);
                 rowSavepoint.release();
                 applied.push_back(row);
+            } catch (const LockTimeout&) {
+                // Not a refusal of the row: another session held it too long, and the whole call is undone.
+                throw;
             } catch (const Error& e) {
                 rowSavepoint.rollback();
                 ReconcileError error;

@@ -1,5 +1,6 @@
 #include "database/Connection.h"
 
+#include "database/EngineErrors.h"
 #include "database/Errors.h"
 #include "database/Migrations.h"
 #include "database/OracleFormat.h"
@@ -13,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
+#include <algorithm>
 #include <libpq-fe.h>
 #include <optional>
 #include <poll.h>
@@ -80,6 +82,17 @@ bool postgresSessionLost(const QSqlDatabase& db)
         waitMs = 200;
     }
     return PQstatus(native) == CONNECTION_BAD;
+}
+
+// Whether the session is inside a transaction block (PostgreSQL ends the one of a refused COMMIT itself).
+bool postgresTransactionOpen(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return true;
+    PGconn* native = *static_cast<PGconn* const*>(handle.constData());
+    return native && PQtransactionStatus(native) != PQTRANS_IDLE;
 }
 
 } // namespace
@@ -158,7 +171,7 @@ void Connection::open(OpenMode mode)
             throw DatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(address_.path));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(address_.path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(settings_.lockWait.count()));
         openOrRaise(db, QStringLiteral("Não foi possível abrir o banco de dados %1").arg(address_.path));
         break;
     }
@@ -238,7 +251,7 @@ void Connection::prepareSqliteSession()
         throw DatabaseError(QStringLiteral("Driver SQLite sem acesso ao manipulador nativo."));
     sqlite3* native = *static_cast<sqlite3* const*>(handle.constData());
     registerSqliteFunctions(native, session_.get());
-    waitForLocksInShortSteps(native);
+    waitForLocksInShortSteps(native, &settings_.lockWait);
     // Oracle compares LIKE patterns with case; WAL lets readers work while the station writes; FULL waits
     // for the disk at each commit, so a save the operator saw confirmed and labelled survives a power cut.
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=FULL",
@@ -274,6 +287,17 @@ void Connection::preparePostgresSession()
     applyPostgresClock();
     applyPostgresCompany();
     applyPostgresDateLanguage();
+    applyPostgresLockWait();
+}
+
+void Connection::applyPostgresLockWait()
+{
+    // Without it a save that meets another station's row lock waits as long as that save lasts.
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"));
+    q.addBindValue(QStringLiteral("%1ms").arg(std::max<qint64>(1, settings_.lockWait.count())));
+    if (!q.exec())
+        raise(QStringLiteral("Espera por bloqueios da sessão"));
 }
 
 void Connection::applyPostgresClock()
@@ -353,8 +377,9 @@ void Connection::beginTransaction()
         // deadlock, and one fails with "database is locked" whatever the busy time-out.
         QSqlQuery begin(db);
         if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw DatabaseError(QStringLiteral("Não foi possível iniciar a transação: ") +
-                                errorText(begin.lastError()));
+            raiseEngineError(address_.engine, begin.lastError(),
+                             QStringLiteral("Não foi possível iniciar a transação: ") +
+                                 errorText(begin.lastError()));
     } else if (!db.transaction()) {
         raise(QStringLiteral("Não foi possível iniciar a transação"));
     }
@@ -366,9 +391,20 @@ void Connection::commit()
     if (!inTransaction_)
         return;
     QSqlDatabase db = database();
-    if (!db.commit())
-        raise(QStringLiteral("Não foi possível confirmar a transação"));
+    if (db.commit()) {
+        inTransaction_ = false;
+        return;
+    }
+    // SQLite keeps the transaction of a refused COMMIT open (a deferred constraint); PostgreSQL has ended
+    // it already. Either way none is left behind, or the next BEGIN would be skipped.
+    const QSqlError error = db.lastError();
     inTransaction_ = false;
+    if (address_.engine != Engine::PostgreSQL || postgresTransactionOpen(db))
+        db.rollback();
+    const QString detail = errorText(error);
+    const QString context = QStringLiteral("Não foi possível confirmar a transação");
+    raiseEngineError(address_.engine, error,
+                     detail.isEmpty() ? context : context + QLatin1String(": ") + detail);
 }
 
 void Connection::rollback()
@@ -391,7 +427,7 @@ void Connection::execute(const QString& suiteSql)
     if (!text.occurrences.isEmpty())
         throw DatabaseError(QStringLiteral("Comando com parâmetros executado sem valores."));
     if (!q.exec(text.sql))
-        throw DatabaseError(errorText(q.lastError()));
+        raiseEngineError(address_.engine, q.lastError(), errorText(q.lastError()));
 }
 
 } // namespace mirvo::db

@@ -6,17 +6,23 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace mirvo::db {
 
+inline constexpr std::chrono::milliseconds kDefaultLockWait{5000};
+
 struct ConnectionSettings
 {
     QString serverName; // "SERVER NAME": sqlite:PATH, postgresql://USER@HOST:PORT/DB or an Oracle descriptor
     QString userName;   // "USER NAME"
     QString password;   // "PASSWORD"; never logged
+    // The longest wait for another session's lock (PostgreSQL lock_timeout, the SQLite busy wait); then
+    // the statement fails with LockTimeout.
+    std::chrono::milliseconds lockWait = kDefaultLockWait;
 };
 
 enum class OpenMode
@@ -50,6 +56,7 @@ public:
     // Runs after every successful connect (the host prepares the session there).
     void setAfterConnect(std::function<void(Connection&)> step) { afterConnect_ = std::move(step); }
 
+    // A failed COMMIT rolls back (best effort) and leaves no transaction before it raises.
     void beginTransaction();
     void commit();
     void rollback();
@@ -85,6 +92,7 @@ private:
     void applyPostgresClock();
     void applyPostgresCompany();
     void applyPostgresDateLanguage();
+    void applyPostgresLockWait();
     [[noreturn]] void raise(const QString& context) const;
 
     ConnectionSettings settings_;

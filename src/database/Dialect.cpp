@@ -33,18 +33,16 @@ QString Dialect::objectName(const QString& schema, const QString& name) const
     return {};
 }
 
-QString Dialect::lockRows(const QString& alias, const QString& keyColumn, bool firstFreeOnly) const
+QString Dialect::lockRows(const QString& alias, const QString& keyColumn, bool firstOnly) const
 {
     switch (engine_) {
     case Engine::SQLite:
-        return firstFreeOnly ? QStringLiteral(" LIMIT 1") : QString();
+        return firstOnly ? QStringLiteral(" LIMIT 1") : QString();
     case Engine::PostgreSQL:
-        return firstFreeOnly ? QStringLiteral(" LIMIT 1 FOR UPDATE OF %1 SKIP LOCKED").arg(alias)
-                             : QStringLiteral(" FOR UPDATE OF %1").arg(alias);
+        return firstOnly ? QStringLiteral(" LIMIT 1 FOR UPDATE OF %1").arg(alias)
+                         : QStringLiteral(" FOR UPDATE OF %1").arg(alias);
     case Engine::Oracle:
-        // Oracle locks at fetch time and takes no row limit beside FOR UPDATE; the caller reads one row.
-        return QStringLiteral(" FOR UPDATE OF %1.%2%3")
-            .arg(alias, keyColumn, firstFreeOnly ? QStringLiteral(" SKIP LOCKED") : QString());
+        return QStringLiteral(" FOR UPDATE OF %1.%2").arg(alias, keyColumn);
     }
     return {};
 }

@@ -38,10 +38,11 @@ public:
     static const QStringList& suiteSchemas();
 
     // Ends a query so that the rows it reads of `alias` stay locked until the transaction ends. With
-    // firstFreeOnly it reads at most one row and passes over rows another transaction holds instead of
-    // waiting for them. The embedded engine needs no clause: its write transaction keeps every other
-    // writer out from its first statement.
-    QString lockRows(const QString& alias, const QString& keyColumn, bool firstFreeOnly) const;
+    // firstOnly it reads at most one row (Oracle takes no row limit beside FOR UPDATE: the caller reads
+    // one). A row another transaction holds is waited for, at most the connection's lock wait, never
+    // passed over: the oldest row is the one the caller must get. The embedded engine needs no clause: its
+    // write transaction keeps every other writer out from its first statement.
+    QString lockRows(const QString& alias, const QString& keyColumn, bool firstOnly) const;
     // A statement that holds a named lock (:CLASSE, :CHAVE, two integers) until the transaction ends, for
     // rows the station may read but not change; empty where there is none (the caller locks the rows).
     QString transactionLock() const;

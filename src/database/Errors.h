@@ -35,5 +35,16 @@ public:
     using Error::Error;
 };
 
+// A lock another session held for longer than the connection waits (ConnectionSettings::lockWait): the
+// other station's save is still running and the operator tries again.
+class LockTimeout : public DatabaseError
+{
+public:
+    LockTimeout()
+        : DatabaseError(QStringLiteral("Outra estação está gravando neste momento; tente novamente (F9)."))
+    {
+    }
+};
+
 } // namespace db
 } // namespace mirvo

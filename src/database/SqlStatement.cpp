@@ -1,5 +1,6 @@
 #include "database/SqlStatement.h"
 
+#include "database/EngineErrors.h"
 #include "database/Errors.h"
 #include "database/OracleFormat.h"
 #include "database/PreparedQueries.h"
@@ -241,18 +242,18 @@ void SqlStatement::execute()
         query_->setForwardOnly(true);
         query_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         if (!query_->prepare(prepared_.sql)) {
-            const QString message = errorText(query_->lastError());
+            const QSqlError error = query_->lastError();
             close();
-            throw DatabaseError(message);
+            raiseEngineError(connection_.engine(), error, errorText(error));
         }
     }
     int posicao = 0;
     for (const QString& name : prepared_.occurrences)
         query_->bindValue(posicao++, bindValue(parameters_.value(name)));
     if (!query_->exec()) {
-        const QString message = errorText(query_->lastError());
+        const QSqlError error = query_->lastError();
         close();
-        throw DatabaseError(message);
+        raiseEngineError(connection_.engine(), error, errorText(error));
     }
     active_ = true;
     if (query_->isSelect())
@@ -381,9 +382,9 @@ void SqlStatement::failOnFetchError()
     // A row that fails to compute (a function error at the second row, say) must not look like the end.
     if (query_->lastError().type() == QSqlError::NoError)
         return;
-    const QString message = errorText(query_->lastError());
+    const QSqlError error = query_->lastError();
     close();
-    throw DatabaseError(message);
+    raiseEngineError(connection_.engine(), error, errorText(error));
 }
 
 bool SqlStatement::next()

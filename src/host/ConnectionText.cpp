@@ -1,6 +1,7 @@
 #include "host/ConnectionText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace mirvo::host {
 
@@ -24,11 +25,25 @@ QString ConnectionText::value(const QString& name) const
     return {};
 }
 
+namespace {
+
+std::chrono::milliseconds lockWaitFromText(const QString& text)
+{
+    bool ok = false;
+    const double seconds = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > 3600)
+        return db::kDefaultLockWait;
+    return std::chrono::milliseconds(std::max<qint64>(1, qRound64(seconds * 1000)));
+}
+
+} // namespace
+
 ConnectionParameters readConnectionParameters(const QString& text)
 {
     const ConnectionText lines(text);
     return {lines.value(QStringLiteral("SERVER NAME")), lines.value(QStringLiteral("USER NAME")),
-            lines.value(QStringLiteral("PASSWORD")), lines.value(QStringLiteral("DEFAULT COMPANY"))};
+            lines.value(QStringLiteral("PASSWORD")), lines.value(QStringLiteral("DEFAULT COMPANY")),
+            lockWaitFromText(lines.value(QStringLiteral("LOCK TIMEOUT")))};
 }
 
 } // namespace mirvo::host

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "database/Connection.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <chrono>
 
 namespace mirvo::host {
 
@@ -27,6 +30,9 @@ struct ConnectionParameters
     QString userName;       // "USER NAME"
     QString password;       // "PASSWORD"
     QString defaultCompany; // "DEFAULT COMPANY"
+    // "LOCK TIMEOUT": seconds (decimals allowed) a save waits for another station's lock; missing, not a
+    // number or not above zero, the default of five seconds.
+    std::chrono::milliseconds lockWait = db::kDefaultLockWait;
 };
 
 ConnectionParameters readConnectionParameters(const QString& text);

@@ -69,7 +69,8 @@ bool TGlobal_Library::isConnected() const
 
 void TGlobal_Library::open(const ConnectionParameters& parameters)
 {
-    db::ConnectionSettings settings{parameters.serverName, parameters.userName, parameters.password};
+    db::ConnectionSettings settings{parameters.serverName, parameters.userName, parameters.password,
+                                    parameters.lockWait};
     defaultCompany_ = parameters.defaultCompany;
     if (connection_) {
         connection_->setSettings(std::move(settings));

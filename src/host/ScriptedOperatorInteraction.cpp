@@ -6,47 +6,40 @@ namespace mirvo::host {
 
 void ScriptedOperatorInteraction::showMessage(MessageKind kind, const QString& text)
 {
-    shown_.push_back({false, kind, text, Form::MessageBox, {}, 0});
-    avisa();
+    record({false, kind, text, Form::MessageBox, {}, 0});
 }
 
 bool ScriptedOperatorInteraction::askYesNo(const QString& text)
 {
-    shown_.push_back({true, MessageKind::Information, text, Form::YesNo, {}, 0});
-    avisa();
+    record({true, MessageKind::Information, text, Form::YesNo, {}, 0});
     return nextAnswer(text);
 }
 
 void ScriptedOperatorInteraction::showCaptionedMessage(MessageKind kind, const QString& caption,
                                                        const QString& text)
 {
-    shown_.push_back({false, kind, text, Form::MessageBox, caption, 0});
-    avisa();
+    record({false, kind, text, Form::MessageBox, caption, 0});
 }
 
 void ScriptedOperatorInteraction::showStationMessage(const QString& text, int fontSize)
 {
-    shown_.push_back({false, MessageKind::Information, text, Form::StationMessage, {}, fontSize});
-    avisa();
+    record({false, MessageKind::Information, text, Form::StationMessage, {}, fontSize});
 }
 
 void ScriptedOperatorInteraction::showAutoClosingMessage(const QString& text, int fontSize)
 {
-    shown_.push_back({false, MessageKind::Information, text, Form::AutoClosing, {}, fontSize});
-    avisa();
+    record({false, MessageKind::Information, text, Form::AutoClosing, {}, fontSize});
 }
 
 bool ScriptedOperatorInteraction::askConfirmation(const QString& text)
 {
-    shown_.push_back({true, MessageKind::Information, text, Form::Confirmation, {}, 0});
-    avisa();
+    record({true, MessageKind::Information, text, Form::Confirmation, {}, 0});
     return nextAnswer(text);
 }
 
 QString ScriptedOperatorInteraction::choosePrinterPort(const QString& text)
 {
-    shown_.push_back({true, MessageKind::Information, text, Form::PrinterPortChoice, {}, 0});
-    avisa();
+    record({true, MessageKind::Information, text, Form::PrinterPortChoice, {}, 0});
     if (ports_.empty())
         return QStringLiteral("PRN");
     const QString port = ports_.front();
@@ -54,10 +47,11 @@ QString ScriptedOperatorInteraction::choosePrinterPort(const QString& text)
     return port;
 }
 
-void ScriptedOperatorInteraction::avisa()
+void ScriptedOperatorInteraction::record(Shown shown)
 {
-    if (whileShown)
-        whileShown(shown_.back());
+    shown_.push_back(std::move(shown));
+    if (whenShown_)
+        whenShown_(shown_.back());
 }
 
 bool ScriptedOperatorInteraction::nextAnswer(const QString& text)

@@ -49,9 +49,11 @@ public:
     // Queues the port of the next port choice; without one the choice gives the first port, "PRN".
     void choosePortNext(const QString& port) { ports_.push_back(port); }
 
+    // Runs as each text is shown, before a question takes its answer: what the station looked like at that
+    // moment, or what changed meanwhile. Kept by clear().
+    void whenShown(std::function<void(const Shown&)> hook) { whenShown_ = std::move(hook); }
+
     const std::vector<Shown>& shown() const { return shown_; }
-    // Runs while each text is up, before the operator answers: what else happens meanwhile.
-    std::function<void(const Shown&)> whileShown;
     QStringList texts() const;
     void clear();
 
@@ -59,9 +61,10 @@ private:
     std::vector<Shown> shown_;
     std::deque<bool> answers_;
     std::deque<QString> ports_;
+    std::function<void(const Shown&)> whenShown_;
 
+    void record(Shown shown);
     bool nextAnswer(const QString& text);
-    void avisa();
 };
 
 } // namespace mirvo::host

@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(ServidorProprio, QuedaDoBanco, testing::Values(TestEngi
                          [](const testing::TestParamInfo<TestEngine>&) { return std::string("Postgres"); });
 
 // SQLite: a second writer holds the file's write lock past the busy time-out (shortened here from the
-// station's ten seconds).
+// station's lock wait, five seconds unless the connection text says otherwise).
 class BancoTravado : public EstacaoEmFalha
 {
 };
@@ -209,8 +209,8 @@ TEST_P(BancoTravado, AnotherWriterHoldsTheLockPastTheBusyTimeOut)
     const auto inicio = std::chrono::steady_clock::now();
     EXPECT_EQ(grava(QStringLiteral("001505122025A")), DesfechoGravacao::Nenhum);
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(3));
-    EXPECT_EQ(textos(),
-              QStringList{QStringLiteral("Não foi possível iniciar a transação: database is locked")});
+    EXPECT_EQ(textos(), QStringList{QStringLiteral(
+                            "Outra estação está gravando neste momento; tente novamente (F9).")});
     ASSERT_EQ(operador().shown().size(), 1u);
     EXPECT_EQ(operador().shown()[0].fontSize, 12);
     EXPECT_FALSE(conexao().inTransaction());

@@ -65,6 +65,36 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"missing names read as empty", "DEFAULT COMPANY=7", "", "", "", "7"},
         TextCase{"empty text", "", "", "", "", ""}));
 
+struct LockWaitCase
+{
+    const char* text;
+    int milliseconds;
+};
+
+void PrintTo(const LockWaitCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
+
+class LockTimeoutLine : public testing::TestWithParam<LockWaitCase>
+{
+};
+
+TEST_P(LockTimeoutLine, ReadsSecondsAndFallsBackToFive)
+{
+    const ConnectionParameters p = readConnectionParameters(QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(p.lockWait.count(), GetParam().milliseconds) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LockTimeoutLine,
+    testing::Values(LockWaitCase{"SERVER NAME=a", 5000}, LockWaitCase{"LOCK TIMEOUT=8", 8000},
+                    LockWaitCase{"lock timeout=0,3", 300},
+                    LockWaitCase{"LOCK TIMEOUT=1.5\r\nLOCK TIMEOUT=9", 1500},
+                    LockWaitCase{"LOCK TIMEOUT= 2 ", 2000}, LockWaitCase{"LOCK TIMEOUT=0", 5000},
+                    LockWaitCase{"LOCK TIMEOUT=-1", 5000}, LockWaitCase{"LOCK TIMEOUT=cinco", 5000},
+                    LockWaitCase{"LOCK TIMEOUT=", 5000}));
+
 TEST(HostEncoding, DecodesTheWorkstationsAnsiCodePage)
 {
     // "ação", the euro sign and a typographic quote as a Brazilian Windows workstation sends them.

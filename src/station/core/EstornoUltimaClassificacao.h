@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
+#include <QVariant>
 
 namespace mirvo::station {
 
@@ -8,7 +10,9 @@ class NucleoEstacao;
 
 // The reversal of the most recent classification this kind of terminal made on the shown date and that
 // has not been weighed yet: confirmed by the operator, undone by the server routine in a unit of its own,
-// and the lists refreshed whatever happened.
+// and the lists refreshed whatever happened. Only the row the operator confirmed is undone, and only while
+// it is still the latest (checked under a lock on its record); otherwise nothing is, and the operator is
+// told after the rollback.
 class EstornoUltimaClassificacao
 {
 public:
@@ -18,7 +22,17 @@ public:
     void bEstornoClick(const QDate& dataAbate);
 
 private:
+    struct LinhaEstorno
+    {
+        qint64 registro = 0;
+        QString banda;
+        QVariant sequencia;
+        QVariant dataClassificacao;
+    };
+
     void estorna();
+    LinhaEstorno linhaAtual() const;
+    bool aindaUltima(const LinhaEstorno& confirmada);
     void atualizaListas(const QDate& dataAbate);
 
     NucleoEstacao& nucleo_;

@@ -169,7 +169,7 @@ DesfechoGravacao GravacaoClassificacao::grava()
             return DesfechoGravacao::Gravado;
         }
         if (resultado.travada)
-            return aguardaOutraEstacao(dataAbate, resultado.erro);
+            return aguardaOutraEstacao(dataAbate, resultado);
         if (!posGravacao_.perguntaPendente)
             return desfeita(dataAbate, resultado.erro);
         if (tentativa == kTentativas)
@@ -270,6 +270,7 @@ GravacaoClassificacao::Tentativa GravacaoClassificacao::transacao(const QDate& d
     } catch (const Error& e) {
         // Nothing was written: the carcass stays open for the next F9.
         resultado.travada = true;
+        resultado.iniciada = false;
         resultado.erro = e.message();
         return resultado;
     }
@@ -290,6 +291,9 @@ GravacaoClassificacao::Tentativa GravacaoClassificacao::transacao(const QDate& d
                 transacao.commit();
                 resultado.gravada = true;
             }
+        } catch (const db::LockTimeout& e) {
+            resultado.travada = true;
+            resultado.erro = e.message();
         } catch (const Error& e) {
             resultado.erro = e.message();
         }
@@ -341,13 +345,17 @@ bool GravacaoClassificacao::reabreRegistro(const QDate& dataAbate)
 
 // Another station held the lock past the wait: nothing was saved, and the carcass stays open in edit so the
 // operator's next F9 tries again.
-DesfechoGravacao GravacaoClassificacao::aguardaOutraEstacao(const QDate& dataAbate, const QString& erro)
+DesfechoGravacao GravacaoClassificacao::aguardaOutraEstacao(const QDate& dataAbate,
+                                                            const Tentativa& tentativa)
 {
+    // What the undone attempt said is said again by the next one.
     nucleo_.operadorForaDeTransacao.descartaAdiadas();
-    db::CachedDataSet& registro = nucleo_.dados.cds_Registro;
-    const bool aberto = registro.state() == db::CachedDataSet::State::Edit || reabreRegistro(dataAbate);
+    // A post that began may have left the row as posted: it is read again.
+    const bool aberto =
+        (!tentativa.iniciada && nucleo_.dados.cds_Registro.state() == db::CachedDataSet::State::Edit) ||
+        reabreRegistro(dataAbate);
     if (aberto)
-        nucleo_.ExibeMensagem(erro, 12);
+        nucleo_.ExibeMensagem(tentativa.erro, 12);
     return DesfechoGravacao::Nenhum;
 }
 

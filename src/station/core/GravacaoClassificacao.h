@@ -64,7 +64,8 @@ private:
     struct Tentativa
     {
         bool gravada = false;
-        bool travada = false; // another station held the lock: nothing written, the carcass stays open
+        bool travada = false; // another station held a lock past the wait: the carcass stays open
+        bool iniciada = true; // the transaction began (the post may have run)
         QString erro;         // the text the undone save shows (empty when its refusal said it already)
         int relatorios = 0;   // reports queued with the save
     };
@@ -78,7 +79,7 @@ private:
     bool perguntaDestino(const PerguntaDestino& pergunta);
     bool reabreRegistro(const QDate& dataAbate);
     DesfechoGravacao desfeita(const QDate& dataAbate, const QString& erro);
-    DesfechoGravacao aguardaOutraEstacao(const QDate& dataAbate, const QString& erro);
+    DesfechoGravacao aguardaOutraEstacao(const QDate& dataAbate, const Tentativa& tentativa);
     void aposGravar(const QDate& dataAbate, const Tentativa& tentativa);
     void reinicia();
 

@@ -39,8 +39,10 @@ void PesagemCarcaca::VinculaPesagem()
     if (porBanda)
         tomada.setParameter(QStringLiteral("banda"), banda);
 
-    // The weighing read is locked before it is trusted: a save that committed the same weighing between
-    // the read and the lock shows up when its takers are counted again, and the next one is read.
+    // The oldest free weighing is locked before it is trusted. Another save holding it is waited for (at
+    // most the connection's lock wait), never passed over: passing it links a newer weighing, and when
+    // that save rolls back the two carcasses carry each other's weights. A save that committed the same
+    // weighing meanwhile shows up when its takers are counted again, and the next one is read.
     bool encontrada = false;
     for (;;) {
         livre.execute();

@@ -111,10 +111,10 @@ TEST_P(DuasEstacoes, TheOtherStationSavesWhileAMessageOrQuestionIsUp)
             operador().answerNext(c.dialogo);
         }
         const QString texto = c.pergunta ? kCamaraExige : QString::fromUtf8(c.texto);
-        operador().whileShown = [&](const mirvo::host::ScriptedOperatorInteraction::Shown& mostrado) {
+        operador().whenShown([&](const mirvo::host::ScriptedOperatorInteraction::Shown& mostrado) {
             if (mostrado.text == texto && !c.dialogo)
                 aOutraGravaEnquanto(mostrado.text);
-        };
+        });
         escolheMotivos = [&](const mirvo::station::PerguntaDestino& pergunta)
             -> std::optional<mirvo::station::MotivosEscolhidos> {
             aOutraGravaEnquanto(QStringLiteral("motivos"));
@@ -135,7 +135,7 @@ TEST_P(DuasEstacoes, TheOtherStationSavesWhileAMessageOrQuestionIsUp)
                                    "WHERE R.CODIGO_EMPRESA = 1 AND R.SEQUENCIA_ABATE IN (10, 15)"))
                 .toInt(),
             0);
-        operador().whileShown = nullptr;
+        operador().whenShown(nullptr);
     }
     std::cout << "[          ] the other station's saves (ms):";
     for (const auto t : tempos)

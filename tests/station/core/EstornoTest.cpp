@@ -4,7 +4,9 @@
 
 #include "database/Errors.h"
 #include "station/core/EstornoUltimaClassificacao.h"
+
 #include "support/QtPrinters.h"
+#include <functional>
 
 using mirvo::station::DesfechoGravacao;
 using mirvo::station::EstornoUltimaClassificacao;
@@ -16,6 +18,7 @@ namespace {
 
 const QString kConfirma = QStringLiteral("Confirma o Estorno da Última Classificação realizada ?");
 const QString kNada = QStringLiteral("Atenção! Não existem classificações a serem estornadas!");
+const QString kMudou = QStringLiteral("Atenção! A última classificação mudou; nada foi estornado.");
 
 class Estorno : public GravacaoTeste
 {
@@ -109,6 +112,90 @@ TEST_P(Estorno, ServerErrorLeavesAfterTheRefresh)
     // The address list was reopened and stands on the address it stood on.
     EXPECT_EQ(nucleo().dados.cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")), endereco);
     EXPECT_TRUE(nucleo().dados.CDS_Camara.isActive());
+}
+
+TEST_P(Estorno, OnlyTheConfirmedRowIsReversedAndOnlyWhileItIsStillTheLatest)
+{
+    classifica(QStringLiteral("003405122025A"));
+    // Every text the reversal shows, with whether a transaction was open at that moment.
+    QStringList emTransacao;
+    std::function<void()> enquantoPergunta;
+    operador().whenShown([&](const mirvo::host::ScriptedOperatorInteraction::Shown& mostrado) {
+        if (conexao().inTransaction())
+            emTransacao << mostrado.text;
+        if (mostrado.text == kConfirma && enquantoPergunta)
+            enquantoPergunta();
+    });
+    // Another station, a minute later, on its own connection.
+    std::unique_ptr<mirvo::db::Connection> outra = banco().connect();
+    outra->setFixedClock(mirvo::test::nucleo::kRelogio.addSecs(60));
+    outra->setSessionCompany(1);
+    EstornoUltimaClassificacao estorno(nucleo());
+
+    struct Caso
+    {
+        const char* nome;
+        int sequencia;
+        const char* banda;
+        const char* marca;
+        const char* classifica;
+    };
+    const Caso casos[] = {
+        {"another carcass classified", 36, "A", "CLASSIFICADO",
+         "CLASSIFICADO = 1, DATA_CLASSIFICACAO = SYSDATE"},
+        {"the other band classified", 34, "B", "CLASSIFICADO_BANDA_B",
+         "CLASSIFICADO_BANDA_B = 1, DATA_CLASS_BANDA_B = SYSDATE"},
+    };
+    const QString registro34 = coluna(34, QStringLiteral("ID_REGISTRO_ABATE")).toString();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString registro = coluna(caso.sequencia, QStringLiteral("ID_REGISTRO_ABATE")).toString();
+        const QString antes34 = estado(34);
+        enquantoPergunta = [&] {
+            mirvo::test::sql::executa(*outra, QStringLiteral("UPDATE MIRVO_PEC.REGISTRO_ABATE SET %1 WHERE "
+                                                             "CODIGO_EMPRESA = 1 AND SEQUENCIA_ABATE = %2")
+                                                  .arg(QLatin1String(caso.classifica))
+                                                  .arg(caso.sequencia));
+            // The window's refresh reopens the list meanwhile, on the other station's row.
+            nucleo().dados.CDS_CarcacasClassificadas.close();
+            nucleo().dados.CDS_CarcacasClassificadas.open();
+        };
+        operador().clear();
+        operador().answerNext(true);
+        estorno.bEstornoClick(hoje());
+        enquantoPergunta = nullptr;
+
+        // Nothing reversed: side A of 34 (the row asked about) and what the other station classified stay.
+        EXPECT_EQ(operador().texts(), (QStringList{kConfirma, kMudou}));
+        ASSERT_EQ(operador().shown().size(), 2u);
+        EXPECT_EQ(operador().shown()[1].form, Form::StationMessage);
+        EXPECT_EQ(operador().shown()[1].fontSize, 12);
+        EXPECT_FALSE(conexao().inTransaction());
+        EXPECT_EQ(coluna(34, QStringLiteral("CLASSIFICADO")).toInt(), 1);
+        EXPECT_EQ(coluna(caso.sequencia, QLatin1String(caso.marca)).toInt(), 1);
+        // The list was refreshed: the other station's row is the latest now.
+        const mirvo::db::CachedDataSet& lista = nucleo().dados.CDS_CarcacasClassificadas;
+        EXPECT_EQ(lista.value(QStringLiteral("ID_REGISTRO_ABATE")).toString(), registro);
+        EXPECT_EQ(lista.value(QStringLiteral("BANDA")).toString(), QLatin1String(caso.banda));
+
+        // Nothing changes during the next question: the row it asked about, the other station's, is undone.
+        operador().clear();
+        operador().answerNext(true);
+        estorno.bEstornoClick(hoje());
+        EXPECT_EQ(operador().texts(), QStringList{kConfirma});
+        EXPECT_EQ(estado(34), antes34);
+        EXPECT_EQ(coluna(caso.sequencia, QLatin1String(caso.marca)).toInt(), 0);
+        EXPECT_EQ(lista.value(QStringLiteral("ID_REGISTRO_ABATE")).toString(), registro34);
+    }
+    // The normal path once more: side A of 34 goes; then nothing is left.
+    operador().clear();
+    operador().answerNext(true);
+    estorno.bEstornoClick(hoje());
+    EXPECT_EQ(coluna(34, QStringLiteral("CLASSIFICADO")).toInt(), 0);
+    operador().clear();
+    estorno.bEstornoClick(hoje());
+    EXPECT_EQ(operador().texts(), QStringList{kNada});
+    EXPECT_TRUE(emTransacao.isEmpty()) << emTransacao.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

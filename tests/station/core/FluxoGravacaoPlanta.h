@@ -92,6 +92,8 @@ protected:
     void TearDown() override;
 
     db::Connection& conexao() { return *conexao_; }
+    // The test's plant, for a second station's connection.
+    const ScratchDatabase& banco() const { return *banco_; }
     station::NucleoEstacao& nucleo() { return *nucleo_; }
     station::GravacaoClassificacao& gravacao() { return *gravacao_; }
     host::ScriptedOperatorInteraction& operador() { return operador_; }

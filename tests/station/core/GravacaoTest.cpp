@@ -290,6 +290,41 @@ TEST_P(Gravacao, AChamberSummaryErrorSkipsNeitherTheLabelsNorTheResetNorTheSaves
     EXPECT_TRUE(visao().eventos.contains(QStringLiteral("reinicia")));
 }
 
+// Another station holds the address past the wait: nothing is saved, the operator is told, and the carcass
+// stays open so that F9 saves it once the other station is done.
+TEST_P(Gravacao, AnotherStationsLockPastTheWaitKeepsTheCarcassOpenForF9)
+{
+    const bool sqlite = GetParam() == mirvo::test::TestEngine::SQLite;
+    enderecoPost =
+        escalar(QStringLiteral("SELECT MIN(ID_ENDERECO_ALMOXARIFADO) FROM MIRVO_MAT.ENDERECO_ALMOXARIFADO"));
+    std::unique_ptr<mirvo::db::Connection> outra = banco().connect();
+    outra->beginTransaction();
+    if (!sqlite)
+        outra->execute(
+            QStringLiteral("SELECT ID_ENDERECO_ALMOXARIFADO FROM MIRVO_MAT.ENDERECO_ALMOXARIFADO WHERE "
+                           "ID_ENDERECO_ALMOXARIFADO = ") +
+            enderecoPost.toString() + QStringLiteral(" FOR UPDATE"));
+    conexao().execute(sqlite ? QStringLiteral("PRAGMA busy_timeout = 300")
+                             : QStringLiteral("SET lock_timeout = '300ms'"));
+
+    EXPECT_EQ(grava(QStringLiteral("001505122025A")), DesfechoGravacao::Nenhum);
+    EXPECT_EQ(operadorTextos(), QStringList{QStringLiteral(
+                                    "Outra estação está gravando neste momento; tente novamente (F9).")});
+    EXPECT_EQ(operador().shown()[0].fontSize, 12);
+    EXPECT_FALSE(conexao().inTransaction());
+    EXPECT_TRUE(emEdicao());
+    EXPECT_FALSE(visao().eventos.contains(QStringLiteral("reinicia")));
+    EXPECT_TRUE(impressoes.empty());
+    outra->rollback();
+    EXPECT_EQ(classificados(), 0);
+
+    operador().clear();
+    EXPECT_EQ(gravacao().Grava(), DesfechoGravacao::Gravado);
+    EXPECT_EQ(coluna(15, QStringLiteral("CLASSIFICADO")).toInt(), 1);
+    EXPECT_EQ(impressoes.size(), 1u);
+    EXPECT_TRUE(operador().shown().empty()) << mensagens().toStdString();
+}
+
 TEST_P(Gravacao, RefusedRecordUndoesTheWholeSaveAndPrintsNothing)
 {
     // The database refuses the record itself while it is applied.
