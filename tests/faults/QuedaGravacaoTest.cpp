@@ -190,6 +190,7 @@ TEST_P(QuedaDaEstacao, KilledAtAnyInstantOfASaveLosesAndDuplicatesNothing)
         const ParadaQueda parada = executaEstacao(caso, porta);
         ASSERT_FALSE(parada.relatorios.isEmpty()) << "the save wrote no report:\n"
                                                   << parada.saida.toStdString();
+        EXPECT_EQ(QStringList(parada.relatorios).removeDuplicates(), 0) << "the save queued a report twice";
 
         // On restart, from the database.
         const QVariant registro = coluna(caso.sequencia, QStringLiteral("ID_REGISTRO_ABATE"));
@@ -234,6 +235,7 @@ TEST_P(QuedaDaEstacao, KilledAtAnyInstantOfASaveLosesAndDuplicatesNothing)
         int duplicados = 0;
         for (const QString& payload : novos)
             duplicados += novos.count(payload) > 1 ? 1 : 0;
+        EXPECT_EQ(duplicados, 0);
         std::cout << "| " << motor << " | " << caso.nome << " | "
                   << (caso.gravado ? "classificado" : "não classificado") << ", "
                   << pendentesAoReiniciar.size() << " pendente(s) | " << etiquetasImpressas.size()
