@@ -8,6 +8,7 @@
 
 #include "integration/EnviadorRastreabilidade.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <iostream>
 #include <map>
@@ -114,8 +115,11 @@ protected:
             return parada;
         }
         const QByteArray fim = "ponto " + QByteArray::number(caso.ponto);
+        QElapsedTimer relogio;
+        relogio.start();
         for (;;) {
-            while (!estacao.canReadLine() && estacao.state() == QProcess::Running)
+            while (!estacao.canReadLine() && estacao.state() == QProcess::Running &&
+                   relogio.elapsed() < 30000)
                 estacao.waitForReadyRead(100);
             if (!estacao.canReadLine())
                 break;
@@ -127,9 +131,13 @@ protected:
                 parada.cracha = QString::fromUtf8(linha.split(' ').value(1));
                 parada.banda = QString::fromUtf8(linha.split(' ').value(2));
             } else if (caso.ponto != 0 && linha == fim) {
-                estacao.kill();
                 break;
             }
+        }
+        if (estacao.state() == QProcess::Running) {
+            if (relogio.elapsed() >= 30000)
+                ADD_FAILURE() << "the station hung:\n" << parada.saida.toStdString();
+            estacao.kill();
         }
         estacao.waitForFinished(10000);
         parada.morta = estacao.exitStatus() == QProcess::CrashExit;

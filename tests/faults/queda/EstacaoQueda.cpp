@@ -44,12 +44,14 @@ void escreve(const QByteArray& linha)
     std::fflush(stdout);
 }
 
-// Tells the parent where the station stands and waits there to be killed.
+// Tells the parent where the station stands and waits there to be killed; a parent that went away leaves
+// no station behind for long.
 [[noreturn]] void para(int ponto)
 {
     escreve("ponto " + QByteArray::number(ponto));
-    for (;;)
-        ::pause();
+    ::sleep(60);
+    std::fputs("not killed within 60 s\n", stderr);
+    std::_Exit(3);
 }
 
 [[noreturn]] void falha(const QString& motivo, const host::ScriptedOperatorInteraction& operador)
