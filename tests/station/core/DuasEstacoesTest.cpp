@@ -7,54 +7,16 @@
 #include "support/QtPrinters.h"
 
 using mirvo::station::DesfechoGravacao;
-using mirvo::test::gravacao::GravacaoTeste;
+using mirvo::test::gravacao::DestinoCamaraTeste;
 
 namespace {
 
 constexpr int kHilton = 1;
 constexpr int kChina = 3;
 
-class DuasEstacoes : public GravacaoTeste
+class DuasEstacoes : public DestinoCamaraTeste
 {
 protected:
-    void SetUp() override
-    {
-        GravacaoTeste::SetUp();
-        if (IsSkipped())
-            return;
-        ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET VALIDA_DESTINO_CAMARA = 1"));
-        executa(QStringLiteral("UPDATE MIRVO_PEC.MOTIVO_DESCLASSIFICACAO SET VISIB_ENDERECAMENTO = 1"));
-        endereco = escalar(
-            QStringLiteral("SELECT MIN(ID_ENDERECO_ALMOXARIFADO) FROM MIRVO_MAT.ENDERECO_ALMOXARIFADO"));
-        nucleo().estado.vEndereco = endereco;
-        enderecoPost = endereco;
-        visao().escolhaEndereco = true;
-    }
-    void armazenado(int sequencia, int destino)
-    {
-        executa(QStringLiteral(
-                    "UPDATE MIRVO_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1, ID_ENDERECO_ALMOXARIFADO = %1, "
-                    "PROCEDENCIA_CLASSFINAL = %2 WHERE CODIGO_EMPRESA = 1 AND SEQUENCIA_ABATE = %3")
-                    .arg(endereco.toString())
-                    .arg(destino)
-                    .arg(sequencia));
-    }
-    void camaraNaoLiberada()
-    {
-        const QVariant camara = escalar(
-            QStringLiteral(
-                "SELECT ID_CAMARA FROM MIRVO_MAT.ENDERECO_ALMOXARIFADO WHERE ID_ENDERECO_ALMOXARIFADO = ") +
-            endereco.toString());
-        executa(QStringLiteral("DELETE FROM MIRVO_PEC.HISTORICO_ABERTURA_CAMARA WHERE ID_CAMARA = ") +
-                camara.toString());
-        mirvo::db::SqlStatement abertura(
-            conexao(), QStringLiteral("INSERT INTO MIRVO_PEC.HISTORICO_ABERTURA_CAMARA "
-                                      "(ID_HISTORICO_ABERTURA_CAMARA, ID_CAMARA, DATA_ABATE, "
-                                      "LIBERADA) VALUES (9999, :CAMARA, :DATA, 0)"));
-        abertura.setParameter(QStringLiteral("CAMARA"), camara);
-        abertura.setParameter(QStringLiteral("DATA"), mirvo::test::nucleo::hoje().addDays(-1).startOfDay());
-        abertura.execute();
-    }
     // While the text is up: the first station holds no transaction, and the other one saves.
     void aOutraGravaEnquanto(const QString& texto)
     {
@@ -68,7 +30,6 @@ protected:
         outraGravou = true;
     }
 
-    QVariant endereco;
     bool outraGravou = false;
     std::vector<std::chrono::milliseconds> tempos;
 };

@@ -2,6 +2,7 @@
 
 #include "database/DemoPlant.h"
 #include "database/Errors.h"
+#include "database/SqlStatement.h"
 #include "host/SharedRoutines.h"
 #include "station/core/EnderecamentoEstacao.h"
 #include "support/ReleaseHooks.h"
@@ -295,6 +296,47 @@ void GravacaoTeste::recusaEscrita(const QString& tabela, const QString& operacao
         QStringLiteral("CREATE TRIGGER tg_teste_recusa BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION "
                        "mirvo_pec.tg_teste_recusa()")
             .arg(operacao, tabela));
+}
+
+void DestinoCamaraTeste::SetUp()
+{
+    GravacaoTeste::SetUp();
+    if (IsSkipped())
+        return;
+    ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET VALIDA_DESTINO_CAMARA = 1"));
+    executa(QStringLiteral("UPDATE MIRVO_PEC.MOTIVO_DESCLASSIFICACAO SET VISIB_ENDERECAMENTO = 1"));
+    endereco =
+        escalar(QStringLiteral("SELECT MIN(ID_ENDERECO_ALMOXARIFADO) FROM MIRVO_MAT.ENDERECO_ALMOXARIFADO"));
+    nucleo().estado.vEndereco = endereco;
+    enderecoPost = endereco;
+    visao().escolhaEndereco = true;
+}
+
+void DestinoCamaraTeste::armazenado(int sequencia, int destino)
+{
+    executa(
+        QStringLiteral("UPDATE MIRVO_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1, ID_ENDERECO_ALMOXARIFADO = %1, "
+                       "PROCEDENCIA_CLASSFINAL = %2 WHERE CODIGO_EMPRESA = 1 AND SEQUENCIA_ABATE = %3")
+            .arg(endereco.toString())
+            .arg(destino)
+            .arg(sequencia));
+}
+
+void DestinoCamaraTeste::camaraNaoLiberada()
+{
+    const QVariant camara = escalar(
+        QStringLiteral(
+            "SELECT ID_CAMARA FROM MIRVO_MAT.ENDERECO_ALMOXARIFADO WHERE ID_ENDERECO_ALMOXARIFADO = ") +
+        endereco.toString());
+    executa(QStringLiteral("DELETE FROM MIRVO_PEC.HISTORICO_ABERTURA_CAMARA WHERE ID_CAMARA = ") +
+            camara.toString());
+    db::SqlStatement abertura(conexao(),
+                              QStringLiteral("INSERT INTO MIRVO_PEC.HISTORICO_ABERTURA_CAMARA "
+                                             "(ID_HISTORICO_ABERTURA_CAMARA, ID_CAMARA, DATA_ABATE, "
+                                             "LIBERADA) VALUES (9999, :CAMARA, :DATA, 0)"));
+    abertura.setParameter(QStringLiteral("CAMARA"), camara);
+    abertura.setParameter(QStringLiteral("DATA"), nucleo::hoje().addDays(-1).startOfDay());
+    abertura.execute();
 }
 
 } // namespace mirvo::test::gravacao

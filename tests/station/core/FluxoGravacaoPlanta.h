@@ -155,4 +155,18 @@ private:
     std::unique_ptr<OutraEstacao> outra_;
 };
 
+// The save flow with the chamber's destination check on (after F11): the first address of the plant is the
+// one saved into, and reasons are offered at the address.
+class DestinoCamaraTeste : public GravacaoTeste
+{
+protected:
+    void SetUp() override;
+    // Another carcass of today already stored at the address with its destination.
+    void armazenado(int sequencia, int destino);
+    // The address's chamber was not released on its last day before today.
+    void camaraNaoLiberada();
+
+    QVariant endereco;
+};
+
 } // namespace mirvo::test::gravacao

@@ -6,7 +6,7 @@
 #include "support/QtPrinters.h"
 
 using mirvo::station::DesfechoGravacao;
-using mirvo::test::gravacao::GravacaoTeste;
+using mirvo::test::gravacao::DestinoCamaraTeste;
 using Form = mirvo::host::ScriptedOperatorInteraction::Form;
 
 namespace {
@@ -14,23 +14,16 @@ namespace {
 constexpr int kHilton = 1; // priority 1
 constexpr int kChina = 3;  // priority 3
 
-class PosGravacao : public GravacaoTeste
+class PosGravacao : public DestinoCamaraTeste
 {
 protected:
     void SetUp() override
     {
-        GravacaoTeste::SetUp();
+        DestinoCamaraTeste::SetUp();
         dialogos.clear();
         respostaDialogo = true;
         if (IsSkipped())
             return;
-        ajusta(QStringLiteral("UPDATE MIRVO_PEC.PARAMETROS SET VALIDA_DESTINO_CAMARA = 1"));
-        executa(QStringLiteral("UPDATE MIRVO_PEC.MOTIVO_DESCLASSIFICACAO SET VISIB_ENDERECAMENTO = 1"));
-        endereco = escalar(
-            QStringLiteral("SELECT MIN(ID_ENDERECO_ALMOXARIFADO) FROM MIRVO_MAT.ENDERECO_ALMOXARIFADO"));
-        nucleo().estado.vEndereco = endereco;
-        enderecoPost = endereco;
-        visao().escolhaEndereco = true;
         // The operator ticks every reason offered and presses OK, or gives up.
         escolheMotivos = [this](const mirvo::station::PerguntaDestino& pergunta)
             -> std::optional<mirvo::station::MotivosEscolhidos> {
@@ -47,18 +40,6 @@ protected:
             return dialogo.escolhidos();
         };
     }
-    // Another carcass of today already stored at the address with its destination.
-    void armazenado(int sequencia, int destino)
-    {
-        executa(QStringLiteral(
-                    "UPDATE MIRVO_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1, ID_ENDERECO_ALMOXARIFADO = %1, "
-                    "PROCEDENCIA_CLASSFINAL = %2 WHERE CODIGO_EMPRESA = 1 AND SEQUENCIA_ABATE = %3")
-                    .arg(endereco.toString())
-                    .arg(destino)
-                    .arg(sequencia));
-    }
-
-    QVariant endereco;
     QStringList dialogos;
     bool respostaDialogo = true;
 };
@@ -141,19 +122,7 @@ TEST_P(PosGravacao, NoCheckWithoutTheSwitchOrWithTheChooserClosed)
 
 TEST_P(PosGravacao, ChamberNotReleasedIsAWarningOnly)
 {
-    const QVariant camara =
-        escalar(QStringLiteral("SELECT ID_CAMARA FROM MIRVO_MAT.ENDERECO_ALMOXARIFADO WHERE "
-                               "ID_ENDERECO_ALMOXARIFADO = ") +
-                endereco.toString());
-    executa(QStringLiteral("DELETE FROM MIRVO_PEC.HISTORICO_ABERTURA_CAMARA WHERE ID_CAMARA = ") +
-            camara.toString());
-    mirvo::db::SqlStatement abertura(conexao(),
-                                     QStringLiteral("INSERT INTO MIRVO_PEC.HISTORICO_ABERTURA_CAMARA "
-                                                    "(ID_HISTORICO_ABERTURA_CAMARA, ID_CAMARA, DATA_ABATE, "
-                                                    "LIBERADA) VALUES (9999, :CAMARA, :DATA, 0)"));
-    abertura.setParameter(QStringLiteral("CAMARA"), camara);
-    abertura.setParameter(QStringLiteral("DATA"), mirvo::test::nucleo::hoje().addDays(-1).startOfDay());
-    abertura.execute();
+    camaraNaoLiberada();
     destinoPost = kChina;
     EXPECT_EQ(grava(QStringLiteral("001505122025A")), DesfechoGravacao::Gravado);
     EXPECT_EQ(operador().texts(),
