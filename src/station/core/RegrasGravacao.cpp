@@ -80,6 +80,10 @@ void RegrasGravacao::cds_RegistroBeforePost()
         if (!enderecamento_.ValidaCapacidadeEndereco(endereco))
             throw SilentAbort();
     }
+    // The product mix checked before the save may have changed since: checked again under the lock.
+    if (!endereco.isNull() && !escolhas.especie.isNull() &&
+        !enderecamento_.F_ValidaEndereco(endereco, escolhas.especie))
+        throw SilentAbort();
 
     if (escolhas.especie.isNull())
         especieDoRegistro(escolhas);

@@ -284,6 +284,30 @@ TEST_P(PesagemEndereco, LabelPositionsOfTheLastThirtyDaysTakePlaces)
     }
 }
 
+// Another station stored another product at the address after this save's own check: the post refuses.
+TEST_P(PesagemEndereco, ProductMixingIsCheckedAgainWhenTheRecordIsPosted)
+{
+    abre(8);
+    const QVariant especie = nucleo().dados.cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO"));
+    const QVariant semMistura = idEndereco("C02-T09");
+    escolhe(nucleo().dados.cds_Endereco, QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), semMistura);
+    const QVariant outra =
+        escalar(QStringLiteral("SELECT MIN(E.ID_ESPECIE_GADO) FROM MIRVO_PEC.ESPECIE_GADO E, "
+                               "MIRVO_PEC.ESPECIE_GADO R WHERE R.ID_ESPECIE_GADO = %1 AND "
+                               "E.SEQUENCIAL_PRODUTO <> R.SEQUENCIAL_PRODUTO")
+                    .arg(especie.toString()));
+    ASSERT_FALSE(outra.isNull());
+    executa(
+        QStringLiteral(
+            "UPDATE MIRVO_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1, ID_CARCACA_PESAGEM = NULL, ID_ESPECIE "
+            "= %1, ID_ENDERECO_ALMOXARIFADO = %2 WHERE CODIGO_EMPRESA = 1 AND SEQUENCIA_ABATE IN (50, 51)")
+            .arg(outra.toString(), semMistura.toString()));
+    const QString resultado = grava();
+    EXPECT_TRUE(resultado.startsWith(QStringLiteral("Já existem 2 Peças do Produto ")))
+        << resultado.toStdString();
+    EXPECT_EQ(coluna(8, QStringLiteral("NVL(CLASSIFICADO,0)")).toInt(), 0);
+}
+
 TEST_P(PesagemEndereco, ProductMixing)
 {
     mirvo::station::EnderecamentoEstacao& e = regras().enderecamento();
