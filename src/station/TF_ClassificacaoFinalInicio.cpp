@@ -121,26 +121,10 @@ void TF_ClassificacaoFinal::FormShow()
 {
     try {
         ui_.TimerClassificados->stop();
-        nucleo_->estado.vBanda = QStringLiteral("AB");
         dados_.vAtualizarScroll = false;
-        dados_.Q_TestaMetodo.close();
-        dados_.Q_TestaMetodo.open();
-        nucleo_->estado.vCodigoBarraUSB.clear();
-        nucleo_->estado.vEndereco = QVariant();
-        ui_.cxDateEditDataAbate->setDateTime(host::DataHoraServidor(dados_.DBXConnection));
-
-        dados_.Q_LinhaProducao.close();
-        dados_.Q_LinhaProducao.setParameter(QStringLiteral("codigo_empresa"),
-                                            host::RetornaEmpresa(dados_.DBXConnection));
-        dados_.Q_LinhaProducao.setParameter(QStringLiteral("data_abate"),
-                                            host::DataHoraServidor(dados_.DBXConnection));
-        dados_.Q_LinhaProducao.open();
-
-        nucleo_->estado.vTipoSequenciaAbate =
-            host::LeConfiguracao(dados_.DBXConnection, QStringLiteral("TIPO_SEQUENCIA_ABATE"));
-        if (nucleo_->estado.vTipoSequenciaAbate.isNull())
-            throw Error(QStringLiteral("Atenção! Parâmetro \"Tipo Sequência Abate\" não informado nas "
-                                       "configurações globais do sistema"));
+        const QDateTime agora = nucleo_->IniciaExibicao();
+        ui_.cxDateEditDataAbate->setDateTime(agora);
+        nucleo_->VerificaConfiguracao(agora);
 
         if (nucleo_->parametros.terminalSemPortaSerial()) {
             ui_.B_Porta->setEnabled(false);

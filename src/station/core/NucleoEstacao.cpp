@@ -1,6 +1,7 @@
 #include "station/core/NucleoEstacao.h"
 
 #include "database/Connection.h"
+#include "database/Errors.h"
 #include "database/SqlStatement.h"
 #include "host/OperatorInteraction.h"
 #include "host/SharedRoutines.h"
@@ -40,6 +41,29 @@ void NucleoEstacao::CarregaParametros()
     dados.Q_Parametros.open();
     parametros = dados.LeParametros(parametros.periferico(), estado.vTipoSequenciaAbate,
                                     host::LeConfiguracao(conexao(), QStringLiteral("codigo_pais_empresa")));
+}
+
+QDateTime NucleoEstacao::IniciaExibicao()
+{
+    estado.vBanda = QStringLiteral("AB");
+    dados.Q_TestaMetodo.close();
+    dados.Q_TestaMetodo.open();
+    estado.vCodigoBarraUSB.clear();
+    estado.vEndereco = QVariant();
+    return host::DataHoraServidor(conexao());
+}
+
+void NucleoEstacao::VerificaConfiguracao(const QDateTime& agora)
+{
+    dados.Q_LinhaProducao.close();
+    dados.Q_LinhaProducao.setParameter(QStringLiteral("codigo_empresa"), host::RetornaEmpresa(conexao()));
+    dados.Q_LinhaProducao.setParameter(QStringLiteral("data_abate"), agora);
+    dados.Q_LinhaProducao.open();
+
+    estado.vTipoSequenciaAbate = host::LeConfiguracao(conexao(), QStringLiteral("TIPO_SEQUENCIA_ABATE"));
+    if (estado.vTipoSequenciaAbate.isNull())
+        throw Error(QStringLiteral("Atenção! Parâmetro \"Tipo Sequência Abate\" não informado nas "
+                                   "configurações globais do sistema"));
 }
 
 std::optional<PadroesClassificacao> NucleoEstacao::ParametrosUltimaClassificacao(const QDate& dataAbate)

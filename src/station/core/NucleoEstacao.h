@@ -5,6 +5,7 @@
 #include "station/core/ParametrosEstacao.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -64,6 +65,12 @@ public:
     void CarregaEstacao();
     // Opens Q_Parametros and reads the parameters value from every source.
     void CarregaParametros();
+    // The show step: the state of a new start and the service row read again; answers the server's date
+    // and time, the day the window starts on.
+    QDateTime IniciaExibicao();
+    // Then the production line of that day and the slaughter sequence type, which the plant must have set
+    // (an error with the operator's text otherwise).
+    void VerificaConfiguracao(const QDateTime& agora);
 
     // The last badge classified (vCracha) and the choices of the last classification; the lookup lists
     // are opened on them. Nothing when no record is classified on the reference day.
