@@ -34,13 +34,6 @@ class GravacaoClassificacao;
 class RegrasGravacao;
 class VisaoGravacao;
 
-// The workstation has no row of printer ports for the session company.
-class TEstacaoNaoEncontrada : public Error
-{
-public:
-    using Error::Error;
-};
-
 // The final classification station: the operator presents a carcass badge, confirms the classification
 // with function keys and saves; the window prints the labels. The window only turns keys, reader packets,
 // timer ticks and clicks into calls on the station core and shows what comes back. Every element carries

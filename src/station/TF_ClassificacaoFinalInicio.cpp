@@ -32,8 +32,6 @@ namespace mirvo::station {
 
 namespace {
 
-const QString kSelecionePorta = QStringLiteral("Selecione a porta da Impressora                 ");
-
 } // namespace
 
 TF_ClassificacaoFinal::TF_ClassificacaoFinal(db::Connection& connection, QWidget* parent,
@@ -196,31 +194,10 @@ void TF_ClassificacaoFinal::FormShow()
 
 void TF_ClassificacaoFinal::AjustaPortasImpressora()
 {
-    try {
-        dados_.cdsParametroBalanca.close();
-        dados_.cdsParametroBalanca.setParameter(QStringLiteral("ESTACAO"), nucleo_->RetornaEstacao());
-        dados_.cdsParametroBalanca.setParameter(QStringLiteral("CODIGO_EMPRESA"), dados_.v_DEFAULT_COMPANY);
-        dados_.cdsParametroBalanca.open();
-        ui_.lblPortasImpressora->setText(QStringLiteral("Impressora"));
-        if (dados_.cdsParametroBalanca.isEmpty())
-            throw TEstacaoNaoEncontrada(QStringLiteral("Estação de trabalho não cadastrada. ") +
-                                        nucleo_->RetornaEstacao());
-        if (dados_.cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_1")).isNull()) {
-            const QString porta = nucleo_->operador.choosePrinterPort(kSelecionePorta);
-            dados_.cdsParametroBalanca.edit();
-            dados_.cdsParametroBalanca.setValue(QStringLiteral("PORTA_IMPRESSORA_1"), porta);
-            if (dados_.cdsParametroBalanca.value(QStringLiteral("QTDE_IMPRESSORAS_ESTACAO")).isNull())
-                dados_.cdsParametroBalanca.setValue(QStringLiteral("QTDE_IMPRESSORAS_ESTACAO"), 1);
-            dados_.cdsParametroBalanca.post(); // applied at once by its after-post
-        }
-        ui_.cmbPorta2->setVisible(
-            !dados_.cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_2")).isNull());
-    } catch (const TEstacaoNaoEncontrada& e) {
-        ui_.cmbPorta2->setVisible(false);
-        ExibeMensagem(e.message(), 0);
-    } catch (const Error& e) {
-        throw Error(e.message());
-    }
+    const bool cadastrada = nucleo_->AjustaPortasImpressora();
+    ui_.lblPortasImpressora->setText(QStringLiteral("Impressora"));
+    ui_.cmbPorta2->setVisible(
+        cadastrada && !dados_.cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_2")).isNull());
 }
 
 void TF_ClassificacaoFinal::ParametrosUltimaClassificacao()

@@ -66,6 +66,29 @@ void NucleoEstacao::VerificaConfiguracao(const QDateTime& agora)
                                    "configurações globais do sistema"));
 }
 
+bool NucleoEstacao::AjustaPortasImpressora()
+{
+    db::CachedDataSet& portas = dados.cdsParametroBalanca;
+    portas.close();
+    portas.setParameter(QStringLiteral("ESTACAO"), RetornaEstacao());
+    portas.setParameter(QStringLiteral("CODIGO_EMPRESA"), dados.v_DEFAULT_COMPANY);
+    portas.open();
+    if (portas.isEmpty()) {
+        ExibeMensagem(QStringLiteral("Estação de trabalho não cadastrada. ") + RetornaEstacao(), 0);
+        return false;
+    }
+    if (portas.value(QStringLiteral("PORTA_IMPRESSORA_1")).isNull()) {
+        const QString porta =
+            operador.choosePrinterPort(QStringLiteral("Selecione a porta da Impressora                 "));
+        portas.edit();
+        portas.setValue(QStringLiteral("PORTA_IMPRESSORA_1"), porta);
+        if (portas.value(QStringLiteral("QTDE_IMPRESSORAS_ESTACAO")).isNull())
+            portas.setValue(QStringLiteral("QTDE_IMPRESSORAS_ESTACAO"), 1);
+        portas.post(); // applied at once by its after-post
+    }
+    return true;
+}
+
 std::optional<PadroesClassificacao> NucleoEstacao::ParametrosUltimaClassificacao(const QDate& dataAbate)
 {
     const bool porEmpresa = parametros.sequenciaPorEmpresa();

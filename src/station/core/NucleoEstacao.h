@@ -75,6 +75,10 @@ public:
     // The last badge classified (vCracha) and the choices of the last classification; the lookup lists
     // are opened on them. Nothing when no record is classified on the reference day.
     std::optional<PadroesClassificacao> ParametrosUltimaClassificacao(const QDate& dataAbate);
+    // The workstation's printer ports (cdsParametroBalanca) read for the session company; without a first
+    // port the operator picks one, stored at once (one printer when the count is not set). False, after its
+    // message, when the workstation has no row.
+    bool AjustaPortasImpressora();
     // Reopens the address list for the date and moves to its first row.
     void AbreEnderecos(const QDate& dataAbate);
     // Reopens the chamber panel for the current address.
