@@ -307,7 +307,6 @@ GravacaoClassificacao::Tentativa GravacaoClassificacao::transacao(const QDate& d
     } catch (const Error& e) {
         // The transaction could not end: nothing of the save stays.
         posGravacao_.vConfirmaTransacao = false;
-        resultado.gravada = false;
         if (resultado.erro.isEmpty())
             resultado.erro = e.message();
     }

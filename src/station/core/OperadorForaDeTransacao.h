@@ -33,7 +33,6 @@ public:
     void mostraAdiadas();
     // Drops the messages held back (their save answered them with a text of its own).
     void descartaAdiadas() { adiadas_.clear(); }
-    bool temAdiadas() const { return !adiadas_.empty(); }
     // The caller keeps a transaction of its own around everything the station does (a check run that is
     // rolled back whole): that one does not count.
     void transacaoDoChamador(bool aberta) { transacaoDoChamador_ = aberta; }

@@ -3,7 +3,6 @@
 // transaction holds a lock.
 #include "FluxoGravacaoPlanta.h"
 
-#include "database/SqlStatement.h"
 #include "support/QtPrinters.h"
 
 using mirvo::station::DesfechoGravacao;
